@@ -1,0 +1,645 @@
+// Tests of the persistent stores (KeyValueStore, PreferenceStore) and of the data directory helpers.
+//
+// Every test works in its own fresh temporary directory (mkdtemp), removed afterwards. Files are written
+// by hand where the test is about reading what is on disk, and read back with nlohmann-json where it is
+// about what was written. The crash test forks: the child dies inside Save right before the rename, the
+// parent then looks at what a crash leaves behind. Tests that rely on directory permissions are skipped when
+// running as root (root ignores them); a regular file standing where a directory should be gives failures
+// that root cannot bypass, and those tests always run.
+#include "platform/store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "platform/data_dir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path MakeTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "floorclaim-store-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    if (!made) throw std::runtime_error("mkdtemp failed for " + pattern);
+    return made;
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << "cannot write " << file;
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+// Changes a directory's mode for the duration of a scope and gives it back full rights afterwards, so the
+// temporary directory can be removed.
+class ModeGuard {
+  public:
+    ModeGuard(fs::path dir, mode_t mode) : dir_(std::move(dir)) { ::chmod(dir_.c_str(), mode); }
+    ~ModeGuard() { ::chmod(dir_.c_str(), 0700); }
+
+  private:
+    fs::path dir_;
+};
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override { dir_ = MakeTempDir(); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    ErrorReporter Reporter() {
+        return [this](const std::string& message) { errors_.push_back(message); };
+    }
+    fs::path SaveFile() const { return dir_ / "save.json"; }
+    fs::path PrefFile() const { return dir_ / "prefs.json"; }
+
+    // Entries of the directory whose names start with `<file name>.damaged-`.
+    std::vector<fs::path> SetAsideFiles(const fs::path& file) const {
+        std::vector<fs::path> found;
+        const std::string prefix = file.filename().string() + ".damaged-";
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    fs::path dir_;
+    std::vector<std::string> errors_;
+};
+
+const StoreRecord kOptionDefaults{{"sfx", true}, {"vibration", true}};
+const StoreRecord kLevelDefaults{{"CurrentLevel", std::int64_t{0}}};
+
+// ---------------------------------------------------------------- KeyValueStore: basics
+
+TEST_F(StoreTest, AbsentKeyGivesTheFallbackAndWritesNothing) {
+    KeyValueStore store(SaveFile(), Reporter());
+    EXPECT_FALSE(store.HasKey("Option"));
+    EXPECT_EQ(store.Load("Option", kOptionDefaults), kOptionDefaults);
+    EXPECT_EQ(store.Load("Level", kLevelDefaults), kLevelDefaults);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_FALSE(fs::exists(SaveFile()));
+    EXPECT_EQ(store.File(), SaveFile());
+}
+
+TEST_F(StoreTest, RecordsSurviveReopeningWithAllValuesUnchanged) {
+    const StoreRecord options{{"sfx", false}, {"vibration", true}};
+    const StoreRecord awkward{
+        {"min", std::numeric_limits<std::int64_t>::min()},
+        {"max", std::numeric_limits<std::int64_t>::max()},
+        {"tenth", 0.1},
+        {"whole", 7.0},  // stays a double, not an integer
+        {"zero", 0.0},
+        {"huge", -1e300},
+        {"text", std::string("quote \" backslash \\ newline \n tab \t \xc3\xa9 \xe2\x82\xac")},
+        {"empty", std::string()},
+    };
+    {
+        KeyValueStore store(SaveFile(), Reporter());
+        ASSERT_TRUE(store.Save("Option", options));
+        ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{7}}}));
+        ASSERT_TRUE(store.Save("Awkward", awkward));
+    }
+    KeyValueStore reopened(SaveFile(), Reporter());
+    EXPECT_TRUE(reopened.HasKey("Option"));
+    EXPECT_TRUE(reopened.HasKey("Level"));
+    EXPECT_EQ(reopened.Load("Option", kOptionDefaults), options);
+    EXPECT_EQ(std::get<std::int64_t>(reopened.Load("Level", kLevelDefaults).at("CurrentLevel")), 7);
+    // The fallback has the same field names and types, other values: everything comes from the file.
+    const StoreRecord fallback{{"min", std::int64_t{1}},
+                               {"max", std::int64_t{1}},
+                               {"tenth", 1.0},
+                               {"whole", 1.0},
+                               {"zero", 1.0},
+                               {"huge", 1.0},
+                               {"text", std::string("x")},
+                               {"empty", std::string("x")}};
+    const StoreRecord loaded = reopened.Load("Awkward", fallback);
+    EXPECT_EQ(loaded, awkward);
+    EXPECT_TRUE(std::holds_alternative<double>(loaded.at("whole")));
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_FALSE(fs::exists(fs::path(SaveFile()) += ".tmp"));
+}
+
+TEST_F(StoreTest, FileHoldsOneObjectPerKey) {
+    KeyValueStore store(SaveFile(), Reporter());
+    ASSERT_TRUE(store.Save("Option", StoreRecord{{"sfx", false}, {"vibration", true}}));
+    ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{4}}}));
+    const json doc = json::parse(ReadBytes(SaveFile()));
+    EXPECT_EQ(doc,
+              json::parse(R"({"Option": {"sfx": false, "vibration": true}, "Level": {"CurrentLevel": 4}})"));
+    EXPECT_TRUE(doc["Level"]["CurrentLevel"].is_number_integer());
+}
+
+TEST_F(StoreTest, SaveReplacesTheWholeRecordAndLeavesOtherKeys) {
+    {
+        KeyValueStore store(SaveFile(), Reporter());
+        ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{3}}, {"extra", true}}));
+        ASSERT_TRUE(store.Save("Option", StoreRecord{{"sfx", false}, {"vibration", false}}));
+        ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{4}}}));
+    }
+    KeyValueStore reopened(SaveFile(), Reporter());
+    const StoreRecord level = reopened.Load("Level", {{"CurrentLevel", std::int64_t{0}}, {"extra", false}});
+    EXPECT_EQ(std::get<std::int64_t>(level.at("CurrentLevel")), 4);
+    EXPECT_FALSE(std::get<bool>(level.at("extra")));  // the first record's field is gone, fallback used
+    EXPECT_EQ(reopened.Load("Option", kOptionDefaults), (StoreRecord{{"sfx", false}, {"vibration", false}}));
+}
+
+// ---------------------------------------------------------------- KeyValueStore: merging over the fallback
+
+struct MergeCase {
+    const char* storedJson;  // the stored value of field "v"
+    StoreValue fallback;
+    StoreValue expected;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << "stored " << c.storedJson;
+}
+
+class StoreMergeTest : public StoreTest, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(StoreMergeTest, StoredFieldReplacesTheFallbackOnlyWhenItsTypeFits) {
+    const MergeCase& c = GetParam();
+    WriteBytes(SaveFile(), std::string(R"({"R": {"v": )") + c.storedJson + "}}");
+    KeyValueStore store(SaveFile(), Reporter());
+    ASSERT_TRUE(errors_.empty()) << errors_.front();
+    const StoreRecord loaded = store.Load("R", {{"v", c.fallback}});
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded.at("v"), c.expected) << "stored " << c.storedJson;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, StoreMergeTest,
+    ::testing::Values(MergeCase{"true", false, true},                                 // bool fits bool
+                      MergeCase{"42", std::int64_t{0}, std::int64_t{42}},             // int fits int
+                      MergeCase{"-5", 0.5, -5.0},                                     // int becomes double
+                      MergeCase{"2.0", std::int64_t{0}, std::int64_t{2}},             // whole double -> int
+                      MergeCase{"2.5", std::int64_t{7}, std::int64_t{7}},             // fraction: no int
+                      MergeCase{"1e30", std::int64_t{7}, std::int64_t{7}},            // out of int64 range
+                      MergeCase{"true", std::int64_t{7}, std::int64_t{7}},            // bool never a number
+                      MergeCase{"true", 1.5, 1.5},                                    // bool never a number
+                      MergeCase{"1", false, false},                                   // number never a bool
+                      MergeCase{"0.0", true, true},                                   // number never a bool
+                      MergeCase{R"("3")", std::int64_t{7}, std::int64_t{7}},          // string not a number
+                      MergeCase{"3", std::string("x"), std::string("x")},             // number not a string
+                      MergeCase{R"("yes")", std::string("x"), std::string("yes")}));  // string fits string
+
+TEST_F(StoreTest, LoadKeepsFallbackFieldsMissingFromTheFileAndDropsUnknownOnes) {
+    WriteBytes(SaveFile(), R"({"Option": {"vibration": false, "legacy": 3}})");
+    KeyValueStore store(SaveFile(), Reporter());
+    EXPECT_EQ(store.Load("Option", kOptionDefaults), (StoreRecord{{"sfx", true}, {"vibration", false}}));
+    EXPECT_TRUE(errors_.empty());
+}
+
+// ---------------------------------------------------------------- KeyValueStore: damaged files
+
+struct DamagedCase {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // regular expression the report must match
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoreDamagedTest : public StoreTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(StoreDamagedTest, DamagedFileIsSetAsideReportedOnceAndDefaultsApply) {
+    const DamagedCase& c = GetParam();
+    WriteBytes(SaveFile(), c.bytes);
+    {
+        KeyValueStore store(SaveFile(), Reporter());
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find(SaveFile().string()), std::string::npos) << errors_[0];
+        EXPECT_TRUE(std::regex_search(errors_[0], std::regex(c.reason))) << errors_[0];
+        EXPECT_FALSE(store.HasKey("Option"));
+        EXPECT_FALSE(store.HasKey("Level"));  // nothing of a bad file is taken, not even its good keys
+        EXPECT_EQ(store.Load("Option", kOptionDefaults), kOptionDefaults);
+
+        EXPECT_FALSE(fs::exists(SaveFile()));
+        const std::vector<fs::path> aside = SetAsideFiles(SaveFile());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
+                                     std::regex(R"(save\.json\.damaged-[0-9]{8}-[0-9]{6}(-[0-9]+)?)")))
+            << aside[0];
+        EXPECT_NE(errors_[0].find(aside[0].string()), std::string::npos) << errors_[0];
+        EXPECT_EQ(ReadBytes(aside[0]), c.bytes);
+
+        ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{2}}}));
+    }
+    KeyValueStore reopened(SaveFile(), Reporter());
+    EXPECT_EQ(errors_.size(), 1u);  // still the one report
+    EXPECT_EQ(std::get<std::int64_t>(reopened.Load("Level", kLevelDefaults).at("CurrentLevel")), 2);
+    const std::vector<fs::path> aside = SetAsideFiles(SaveFile());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoreDamagedTest,
+    ::testing::Values(
+        DamagedCase{"Truncated", R"({"Option": {"sfx": tru)", "not JSON: parse error at byte [0-9]+"},
+        DamagedCase{"TrailingGarbage", R"({"Option": {}} x)", "parse error at byte [0-9]+"},
+        DamagedCase{"Empty", "", "parse error at byte [0-9]+"},
+        DamagedCase{"NotUtf8", "{\"Option\": {\"sfx\": \"\xff\"}}", "parse error at byte [0-9]+"},
+        DamagedCase{"TopLevelArray", "[1, 2]", "top level is a JSON array"},
+        DamagedCase{"TopLevelString", R"("Option")", "top level is a JSON string"},
+        DamagedCase{"KeyNotObject", R"({"Level": {"CurrentLevel": 4}, "Option": 3})",
+                    R"(key "Option" holds a JSON number)"},
+        DamagedCase{"FieldArray", R"({"Level": {"CurrentLevel": 4}, "Option": {"sfx": [true]}})",
+                    R"(field "sfx" of key "Option" holds a JSON array)"},
+        DamagedCase{"FieldNull", R"({"Level": {"CurrentLevel": null}})",
+                    R"(field "CurrentLevel" of key "Level" holds a JSON null)"},
+        DamagedCase{"FieldObject", R"({"Level": {"CurrentLevel": {"n": 1}}})", R"(field "CurrentLevel")"},
+        DamagedCase{"NumberTooLarge", R"({"Level": {"CurrentLevel": 18446744073709551615}})",
+                    "too large for a 64-bit integer"}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+TEST_F(StoreTest, ParseErrorNamesTheBytePosition) {
+    WriteBytes(SaveFile(), R"({"Option": x})");  // the bad byte is the 12th
+    KeyValueStore store(SaveFile(), Reporter());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("at byte 12"), std::string::npos) << errors_[0];
+}
+
+TEST_F(StoreTest, SetAsideNameGetsACounterWhenTaken) {
+    const fs::path file = SaveFile();
+    EXPECT_EQ(store_detail::FreeSetAsidePath(file, "20240102-030405"),
+              fs::path(file.string() + ".damaged-20240102-030405"));
+    WriteBytes(file.string() + ".damaged-20240102-030405", "a");
+    EXPECT_EQ(store_detail::FreeSetAsidePath(file, "20240102-030405"),
+              fs::path(file.string() + ".damaged-20240102-030405-1"));
+    WriteBytes(file.string() + ".damaged-20240102-030405-1", "b");
+    EXPECT_EQ(store_detail::FreeSetAsidePath(file, "20240102-030405"),
+              fs::path(file.string() + ".damaged-20240102-030405-2"));
+}
+
+TEST_F(StoreTest, TwoDamagedFilesInARowAreBothKept) {
+    WriteBytes(SaveFile(), "first damage");
+    KeyValueStore first(SaveFile(), Reporter());
+    WriteBytes(SaveFile(), "second damage");
+    KeyValueStore second(SaveFile(), Reporter());
+    EXPECT_EQ(errors_.size(), 2u);
+    std::vector<std::string> contents;
+    for (const fs::path& p : SetAsideFiles(SaveFile())) contents.push_back(ReadBytes(p));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
+}
+
+TEST_F(StoreTest, UnreadableFileIsSetAside) {
+    fs::create_directory(SaveFile());  // a directory where the file should be: open works, read fails
+    WriteBytes(SaveFile() / "inside", "kept");
+    KeyValueStore store(SaveFile(), Reporter());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("cannot read it: Is a directory"), std::string::npos) << errors_[0];
+    const std::vector<fs::path> aside = SetAsideFiles(SaveFile());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0] / "inside"), "kept");
+    EXPECT_TRUE(store.Save("Option", kOptionDefaults));
+}
+
+TEST_F(StoreTest, LeftoverTemporaryFileIsIgnoredAndReplaced) {
+    const fs::path tmp = fs::path(SaveFile()) += ".tmp";
+    WriteBytes(SaveFile(), R"({"Level": {"CurrentLevel": 3}})");
+    WriteBytes(tmp, R"({"Level": {"CurrentLev)");
+    {
+        KeyValueStore store(SaveFile(), Reporter());
+        EXPECT_TRUE(errors_.empty());
+        EXPECT_EQ(std::get<std::int64_t>(store.Load("Level", kLevelDefaults).at("CurrentLevel")), 3);
+        ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{5}}}));
+    }
+    EXPECT_FALSE(fs::exists(tmp));
+    EXPECT_TRUE(SetAsideFiles(SaveFile()).empty());
+    KeyValueStore reopened(SaveFile(), Reporter());
+    EXPECT_EQ(std::get<std::int64_t>(reopened.Load("Level", kLevelDefaults).at("CurrentLevel")), 5);
+}
+
+TEST_F(StoreTest, OnlyATemporaryFileMeansNothingSaved) {
+    WriteBytes(fs::path(SaveFile()) += ".tmp", R"({"Level": {"CurrentLevel": 9}})");
+    KeyValueStore store(SaveFile(), Reporter());
+    EXPECT_FALSE(store.HasKey("Level"));
+    EXPECT_TRUE(errors_.empty());
+}
+
+// ---------------------------------------------------------------- crash between write and rename
+
+// Forks; the child runs `save` with the crash hook set and must die inside it. Returns the child's status.
+int SaveInAChildThatCrashesBeforeRename(const std::function<void()>& save) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        store_detail::SetCrashBeforeRenameHook([] { ::_exit(0); });
+        save();
+        ::_exit(3);  // the save finished: the hook was never reached
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+TEST_F(StoreTest, CrashBeforeRenameLeavesTheOldFile) {
+    KeyValueStore store(SaveFile(), Reporter());
+    ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{1}}}));
+    const std::string before = ReadBytes(SaveFile());
+
+    const int status = SaveInAChildThatCrashesBeforeRename([&] {
+        store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{2}}});
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child did not die before the rename";
+
+    EXPECT_EQ(ReadBytes(SaveFile()), before);
+    // The new text had been written completely and synced, only the rename was missing.
+    const fs::path tmp = fs::path(SaveFile()) += ".tmp";
+    ASSERT_TRUE(fs::exists(tmp));
+    EXPECT_EQ(json::parse(ReadBytes(tmp))["Level"]["CurrentLevel"], 2);
+
+    KeyValueStore reopened(SaveFile(), Reporter());
+    EXPECT_EQ(std::get<std::int64_t>(reopened.Load("Level", kLevelDefaults).at("CurrentLevel")), 1);
+    ASSERT_TRUE(reopened.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{3}}}));
+    EXPECT_FALSE(fs::exists(tmp));
+    KeyValueStore again(SaveFile(), Reporter());
+    EXPECT_EQ(std::get<std::int64_t>(again.Load("Level", kLevelDefaults).at("CurrentLevel")), 3);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(StoreTest, PreferenceCrashBeforeRenameLeavesTheOldFile) {
+    PreferenceStore prefs(PrefFile(), Reporter());
+    ASSERT_TRUE(prefs.SetInt("first_start", 1));
+    const int status = SaveInAChildThatCrashesBeforeRename([&] { prefs.SetInt("first_start", 2); });
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    PreferenceStore reopened(PrefFile(), Reporter());
+    EXPECT_EQ(reopened.GetInt("first_start", 0), 1);
+    ASSERT_TRUE(reopened.SetInt("first_start", 5));
+    EXPECT_EQ(PreferenceStore(PrefFile(), Reporter()).GetInt("first_start", 0), 5);
+    EXPECT_TRUE(errors_.empty());
+}
+
+// ---------------------------------------------------------------- write failures and refused records
+
+TEST_F(StoreTest, SaveIntoUnwritableDirectoryFailsWithAReport) {
+    if (RunningAsRoot()) GTEST_SKIP() << "root ignores directory permissions";
+    KeyValueStore store(SaveFile(), Reporter());
+    ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{1}}}));
+    const std::string before = ReadBytes(SaveFile());
+    {
+        ModeGuard readOnly(dir_, 0500);
+        EXPECT_FALSE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{2}}}));
+    }
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(SaveFile().string()), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find("Permission denied"), std::string::npos) << errors_[0];
+    EXPECT_EQ(std::get<std::int64_t>(store.Load("Level", kLevelDefaults).at("CurrentLevel")), 2);
+    EXPECT_EQ(ReadBytes(SaveFile()), before);
+}
+
+TEST_F(StoreTest, DamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    if (RunningAsRoot()) GTEST_SKIP() << "root ignores directory permissions";
+    WriteBytes(SaveFile(), "not json at all");
+    std::optional<KeyValueStore> store;
+    {
+        ModeGuard readOnly(dir_, 0500);
+        store.emplace(SaveFile(), Reporter());
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find("could not move it aside"), std::string::npos) << errors_[0];
+        EXPECT_EQ(store->Load("Option", kOptionDefaults), kOptionDefaults);
+        EXPECT_FALSE(store->Save("Option", kOptionDefaults));
+        EXPECT_EQ(errors_.size(), 2u);
+        EXPECT_EQ(ReadBytes(SaveFile()), "not json at all");
+    }
+    // Once the directory is writable again, the next save first moves the damaged file aside.
+    EXPECT_TRUE(store->Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{6}}}));
+    ASSERT_EQ(errors_.size(), 3u);
+    EXPECT_NE(errors_[2].find("moved the damaged"), std::string::npos) << errors_[2];
+    const std::vector<fs::path> aside = SetAsideFiles(SaveFile());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), "not json at all");
+    KeyValueStore reopened(SaveFile(), Reporter());
+    EXPECT_EQ(std::get<std::int64_t>(reopened.Load("Level", kLevelDefaults).at("CurrentLevel")), 6);
+    EXPECT_EQ(errors_.size(), 3u);
+}
+
+TEST_F(StoreTest, SaveBelowARegularFileFailsWithAReport) {
+    WriteBytes(dir_ / "plain", "x");
+    const fs::path file = dir_ / "plain" / "save.json";
+    KeyValueStore store(file, Reporter());
+    EXPECT_TRUE(errors_.empty());  // such a file cannot exist: simply nothing saved
+    EXPECT_FALSE(store.Save("Option", StoreRecord{{"sfx", false}, {"vibration", true}}));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(file.string()), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find("Not a directory"), std::string::npos) << errors_[0];
+    // The run goes on with the new value.
+    EXPECT_EQ(store.Load("Option", kOptionDefaults), (StoreRecord{{"sfx", false}, {"vibration", true}}));
+}
+
+TEST_F(StoreTest, RecordsJsonCannotHoldAreRefusedAndChangeNothing) {
+    const std::vector<StoreRecord> refused{
+        {{"v", std::numeric_limits<double>::quiet_NaN()}},
+        {{"v", std::numeric_limits<double>::infinity()}},
+        {{"v", std::string("\xff\xfe")}},
+        {{std::string("bad\xff"), true}},
+    };
+    KeyValueStore store(SaveFile(), Reporter());
+    ASSERT_TRUE(store.Save("Keep", StoreRecord{{"v", std::int64_t{1}}}));
+    const std::string before = ReadBytes(SaveFile());
+    for (const StoreRecord& record : refused) {
+        errors_.clear();
+        EXPECT_FALSE(store.Save("R", record));
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find("key \"R\""), std::string::npos) << errors_[0];
+        EXPECT_FALSE(store.HasKey("R"));
+        EXPECT_EQ(ReadBytes(SaveFile()), before);
+    }
+}
+
+// ---------------------------------------------------------------- PreferenceStore
+
+TEST_F(StoreTest, PreferenceAbsentKeyGivesTheFallback) {
+    PreferenceStore prefs(PrefFile(), Reporter());
+    EXPECT_FALSE(prefs.HasKey("first_start"));
+    EXPECT_EQ(prefs.GetInt("first_start", -4), -4);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_FALSE(fs::exists(PrefFile()));
+}
+
+TEST_F(StoreTest, PreferencesSurviveReopening) {
+    {
+        PreferenceStore prefs(PrefFile(), Reporter());
+        ASSERT_TRUE(prefs.SetInt("first_start", 1));
+        ASSERT_TRUE(prefs.SetInt("low", std::numeric_limits<std::int64_t>::min()));
+        ASSERT_TRUE(prefs.SetInt("high", std::numeric_limits<std::int64_t>::max()));
+        ASSERT_TRUE(prefs.SetInt("first_start", 2));
+    }
+    PreferenceStore reopened(PrefFile(), Reporter());
+    EXPECT_TRUE(reopened.HasKey("first_start"));
+    EXPECT_EQ(reopened.GetInt("first_start", 0), 2);
+    EXPECT_EQ(reopened.GetInt("low", 0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(reopened.GetInt("high", 0), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(json::parse(ReadBytes(PrefFile()))["first_start"], 2);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(StoreTest, DamagedPreferenceFilesAreSetAside) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"({"first_start": "yes"})", R"(key "first_start" holds a JSON string, not an integer)"},
+        {R"({"first_start": 1.5})", R"(key "first_start" holds a JSON number, not an integer)"},
+        {R"({"first_start": true})", R"(key "first_start" holds a JSON boolean)"},
+        {R"({"first_start": 1, "x": null})", R"(key "x" holds a JSON null)"},
+        {"[1]", "top level is a JSON array"},
+        {"first_start=1", "parse error at byte"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        errors_.clear();
+        for (const fs::path& p : SetAsideFiles(PrefFile())) fs::remove(p);
+        WriteBytes(PrefFile(), bytes);
+        PreferenceStore prefs(PrefFile(), Reporter());
+        ASSERT_EQ(errors_.size(), 1u) << bytes;
+        EXPECT_NE(errors_[0].find(PrefFile().string()), std::string::npos) << errors_[0];
+        EXPECT_NE(errors_[0].find(reason), std::string::npos) << errors_[0];
+        EXPECT_FALSE(prefs.HasKey("first_start")) << bytes;
+        EXPECT_EQ(prefs.GetInt("first_start", 0), 0);
+        const std::vector<fs::path> aside = SetAsideFiles(PrefFile());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(aside[0]), bytes);
+        EXPECT_TRUE(prefs.SetInt("first_start", 1));
+        EXPECT_EQ(errors_.size(), 1u);
+    }
+}
+
+TEST_F(StoreTest, PreferenceWriteFailureIsReportedAndTheValueKeptInMemory) {
+    WriteBytes(dir_ / "plain", "x");
+    PreferenceStore prefs(dir_ / "plain" / "prefs.json", Reporter());
+    EXPECT_FALSE(prefs.SetInt("first_start", 1));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("Not a directory"), std::string::npos) << errors_[0];
+    EXPECT_TRUE(prefs.HasKey("first_start"));
+    EXPECT_EQ(prefs.GetInt("first_start", 0), 1);
+}
+
+// ---------------------------------------------------------------- data directory
+
+// Sets or unsets an environment variable for a scope and puts the old value back afterwards.
+class EnvGuard {
+  public:
+    EnvGuard(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~EnvGuard() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DataDirTest, DefaultHonoursXdgDataHomeAndHome) {
+    struct Case {
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        fs::path expected;
+    };
+    const std::vector<Case> cases{
+        {"/x/data", "/h", "/x/data/floorclaim"},
+        {"/x/data/", "/h", "/x/data/floorclaim"},
+        {"", "/h", "/h/.local/share/floorclaim"},
+        {std::nullopt, "/h", "/h/.local/share/floorclaim"},
+        {"relative/data", "/home/u", "/home/u/.local/share/floorclaim"},
+    };
+    for (const Case& c : cases) {
+        EnvGuard xdg("XDG_DATA_HOME", c.xdg);
+        EnvGuard home("HOME", c.home);
+        EXPECT_EQ(DefaultDataDir().lexically_normal(), c.expected.lexically_normal())
+            << "XDG_DATA_HOME=" << c.xdg.value_or("<unset>") << " HOME=" << c.home.value_or("<unset>");
+    }
+}
+
+TEST(DataDirTest, WithoutHomeTheUserDatabaseIsUsed) {
+    EnvGuard xdg("XDG_DATA_HOME", std::nullopt);
+    EnvGuard home("HOME", std::nullopt);
+    const fs::path dir = DefaultDataDir();
+    EXPECT_TRUE(dir.is_absolute()) << dir;
+    EXPECT_EQ(dir.filename(), "floorclaim");
+    EXPECT_EQ(dir.parent_path().filename(), "share");
+}
+
+TEST(DataDirTest, OverrideWinsWhenGiven) {
+    EnvGuard xdg("XDG_DATA_HOME", "/x/data");
+    EXPECT_EQ(ChooseDataDir("/custom/place"), fs::path("/custom/place"));
+    EXPECT_EQ(ChooseDataDir(""), fs::path("/x/data/floorclaim"));
+}
+
+TEST_F(StoreTest, PrepareDataDirCreatesParentsAndLeavesNoProbe) {
+    const fs::path target = dir_ / "a" / "b" / "floorclaim";
+    EXPECT_EQ(PrepareDataDir(target), "");
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_EQ(PrepareDataDir(target), "");  // existing directory is fine
+}
+
+TEST_F(StoreTest, PrepareDataDirRejectsPathsThatCannotBeADirectory) {
+    WriteBytes(dir_ / "plain", "x");
+    const std::vector<std::pair<fs::path, std::string>> cases{
+        {dir_ / "plain" / "floorclaim", "cannot be created: Not a directory"},
+        {dir_ / "plain", "data directory " + (dir_ / "plain").string()},
+        {fs::path(), "empty"},
+    };
+    for (const auto& [path, expected] : cases) {
+        const std::string error = PrepareDataDir(path);
+        EXPECT_NE(error.find(expected), std::string::npos) << path << ": " << error;
+        if (!path.empty()) {
+            EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        }
+    }
+}
+
+TEST_F(StoreTest, PrepareDataDirOnAnUnwritablePath) {
+    if (RunningAsRoot()) GTEST_SKIP() << "root ignores directory permissions";
+    const fs::path locked = dir_ / "locked";
+    fs::create_directory(locked);
+    ModeGuard readOnly(locked, 0500);
+    EXPECT_EQ(PrepareDataDir(locked),
+              "data directory " + locked.string() + " is not writable: Permission denied");
+    EXPECT_EQ(PrepareDataDir(locked / "floorclaim"),
+              "data directory " + (locked / "floorclaim").string() + " cannot be created: Permission denied");
+}
+
+}  // namespace
+}  // namespace engine
