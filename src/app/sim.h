@@ -1,0 +1,14 @@
+// `floorclaim sim`: the game without a window, for tests, replays and designers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+int RunSim(const std::vector<std::string>& args);
+// Without a desktop player: a headless match that says what it is doing.
+int RunHeadlessPlay(const std::vector<std::string>& args);
+const char* SimUsage();
+
+}  // namespace app

@@ -1,0 +1,157 @@
+// The input script reader and player; see input_script.h for the format.
+#include "platform/input_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size()) return false;
+    out = v;
+    return true;
+}
+bool ParseKey(const std::string& s, Key& k) {
+    if (s == "R") k = Key::R;
+    else if (s == "Escape") k = Key::Escape;
+    else if (s == "G") k = Key::G;
+    else if (s == "F11") k = Key::F11;
+    else return false;
+    return true;
+}
+bool ParsePhase(const std::string& s, TouchPhase& p) {
+    if (s == "began") p = TouchPhase::Began;
+    else if (s == "moved") p = TouchPhase::Moved;
+    else if (s == "stationary") p = TouchPhase::Stationary;
+    else if (s == "ended") p = TouchPhase::Ended;
+    else if (s == "canceled") p = TouchPhase::Canceled;
+    else return false;
+    return true;
+}
+}  // namespace
+
+bool InputScript::Parse(const std::string& text, const std::string& fileName, std::string& error) {
+    commands_.clear();
+    next_ = 0;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& what) {
+        error = fileName + ":" + std::to_string(lineNo) + ": " + what;
+        return false;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        ScriptCommand c;
+        c.line = lineNo;
+        char* end = nullptr;
+        const unsigned long long frame = std::strtoull(w[0].c_str(), &end, 10);
+        if (end != w[0].c_str() + w[0].size() || frame == 0 || w[0][0] == '-')
+            return fail("'" + w[0] + "' is not a frame number (frames count from 1)");
+        if (w.size() < 2) return fail("a command is missing after the frame number");
+        c.frame = frame;
+        c.verb = w[1];
+        c.args.assign(w.begin() + 2, w.end());
+        const auto& a = c.args;
+        auto needNumbers = [&](std::size_t from) {
+            return a.size() == from + 2 && ParseFloat(a[from], c.x) && ParseFloat(a[from + 1], c.y);
+        };
+        if (c.verb == "joystick") {
+            if (!needNumbers(0)) return fail("joystick takes two numbers: X Y");
+            if (Vec2(c.x, c.y).Length() > 1.0001f) return fail("a joystick direction is at most 1 long");
+        } else if (c.verb == "axis") {
+            if (a.size() != 2 || (a[0] != "Horizontal" && a[0] != "Vertical") || !ParseFloat(a[1], c.x))
+                return fail("axis takes a name (Horizontal or Vertical) and a value");
+            if (c.x < -1 || c.x > 1) return fail("an axis value lies between -1 and 1");
+        } else if (c.verb == "key") {
+            Key k;
+            if (a.size() != 1 || !ParseKey(a[0], k)) return fail("key takes one of R, Escape, G, F11");
+        } else if (c.verb == "touch") {
+            TouchPhase p;
+            if (a.size() == 1 && a[0] == "none") {
+            } else if (a.empty() || !ParsePhase(a[0], p) || !needNumbers(1)) {
+                return fail("touch takes a phase (began moved stationary ended canceled) and X Y, or none");
+            }
+        } else if (c.verb == "mouse") {
+            if (a.empty() || (a[0] != "down" && a[0] != "move" && a[0] != "up") || !needNumbers(1))
+                return fail("mouse takes down, move or up, and X Y");
+        } else if (c.verb == "mobile") {
+            if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return fail("mobile takes on or off");
+        } else {
+            return fail("unknown command '" + c.verb + "'");
+        }
+        commands_.push_back(std::move(c));
+    }
+    std::stable_sort(commands_.begin(), commands_.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool InputScript::LoadFile(const std::string& path, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = path + ": cannot read the input script";
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return Parse(ss.str(), path, error);
+}
+
+void InputScript::Apply(std::uint64_t frame, InputState& input) {
+    // Touch phases advance as a touch screen reports them.
+    if (touchActive_) {
+        if (touch_.phase == TouchPhase::Began || touch_.phase == TouchPhase::Moved) touch_.phase = TouchPhase::Stationary;
+        if (touch_.phase == TouchPhase::Ended || touch_.phase == TouchPhase::Canceled) touchActive_ = false;
+    }
+    while (next_ < commands_.size() && commands_[next_].frame <= frame) {
+        const ScriptCommand& c = commands_[next_++];
+        if (c.frame < frame) continue;  // a frame that was skipped (the run started later)
+        const auto& a = c.args;
+        if (c.verb == "joystick") {
+            input.joystick = {c.x, c.y};
+        } else if (c.verb == "axis") {
+            (a[0] == "Horizontal" ? input.horizontal : input.vertical) = c.x;
+        } else if (c.verb == "key") {
+            Key k = Key::R;
+            ParseKey(a[0], k);
+            input.keysDown[static_cast<int>(k)] = true;
+        } else if (c.verb == "touch") {
+            if (a[0] == "none") {
+                touchActive_ = false;
+            } else {
+                touchActive_ = true;
+                ParsePhase(a[0], touch_.phase);
+                touch_.position = {c.x, c.y};
+            }
+        } else if (c.verb == "mouse") {
+            input.mousePosition = {c.x, c.y};
+            if (a[0] == "down") {
+                input.mouseDown = true;
+                input.mouseHeld = true;
+            } else if (a[0] == "up") {
+                input.mouseUp = true;
+                input.mouseHeld = false;
+            }
+        } else if (c.verb == "mobile") {
+            input.isMobile = a[0] == "on";
+        }
+    }
+    input.touches.clear();
+    if (touchActive_) input.touches.push_back(touch_);
+}
+
+}  // namespace engine

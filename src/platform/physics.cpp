@@ -1,0 +1,185 @@
+// Trigger contacts and box queries; see physics.h for the contract and the algorithm.
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+bool Overlap(const BoxCollider::Box& a, const BoxCollider::Box& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y && a.min.z < b.max.z &&
+           b.min.z < a.max.z;
+}
+int CellOf(float v) { return static_cast<int>(std::floor(v)); }
+}  // namespace
+
+void BoxCollider::Awake() { gameObject().engine().Physics().Add(*this); }
+
+BoxCollider::~BoxCollider() {
+    if (registered_) gameObject().engine().Physics().Remove(*this);
+}
+
+BoxCollider::Box BoxCollider::WorldBox() const {
+    const Mat4& m = transform().LocalToWorld();
+    const Vec3 c = m.TransformPoint(center);
+    const Vec3 h = size * 0.5f;
+    // Half extents of the box that bounds the transformed box.
+    Vec3 e;
+    e.x = std::abs(m.m[0][0]) * h.x + std::abs(m.m[1][0]) * h.y + std::abs(m.m[2][0]) * h.z;
+    e.y = std::abs(m.m[0][1]) * h.x + std::abs(m.m[1][1]) * h.y + std::abs(m.m[2][1]) * h.z;
+    e.z = std::abs(m.m[0][2]) * h.x + std::abs(m.m[1][2]) * h.y + std::abs(m.m[2][2]) * h.z;
+    return {c - e, c + e};
+}
+
+void PhysicsWorld::Add(BoxCollider& c) {
+    if (c.registered_) return;
+    c.registered_ = true;
+    c.order_ = nextOrder_++;
+    colliders_.push_back(&c);
+    if (c.moving) {
+        moving_.push_back(&c);
+    } else {
+        c.gridDirty_ = true;
+        dirty_.push_back(&c);
+    }
+}
+
+void PhysicsWorld::Remove(BoxCollider& c) {
+    if (!c.registered_) return;
+    c.registered_ = false;
+    if (c.inGrid_) Erase(c);
+    auto drop = [&c](std::vector<BoxCollider*>& v) { v.erase(std::remove(v.begin(), v.end(), &c), v.end()); };
+    drop(colliders_);
+    if (c.moving) drop(moving_);
+    if (c.gridDirty_) drop(dirty_);
+    auto involves = [&c](const Pair& p) { return p.a == &c || p.b == &c; };
+    previous_.erase(std::remove_if(previous_.begin(), previous_.end(), involves), previous_.end());
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), involves), pairs_.end());
+}
+
+void PhysicsWorld::Moved(BoxCollider& c) {
+    if (!c.registered_ || c.moving || c.gridDirty_) return;
+    c.gridDirty_ = true;
+    dirty_.push_back(&c);
+}
+
+void PhysicsWorld::Insert(BoxCollider& c) {
+    const BoxCollider::Box b = c.WorldBox();
+    c.cx0_ = CellOf(b.min.x);
+    c.cx1_ = CellOf(b.max.x);
+    c.cz0_ = CellOf(b.min.z);
+    c.cz1_ = CellOf(b.max.z);
+    for (int x = c.cx0_; x <= c.cx1_; ++x)
+        for (int z = c.cz0_; z <= c.cz1_; ++z) grid_[Key(x, z)].push_back(&c);
+    c.inGrid_ = true;
+}
+
+void PhysicsWorld::Erase(BoxCollider& c) {
+    for (int x = c.cx0_; x <= c.cx1_; ++x)
+        for (int z = c.cz0_; z <= c.cz1_; ++z) {
+            auto it = grid_.find(Key(x, z));
+            if (it == grid_.end()) continue;
+            auto& v = it->second;
+            v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+        }
+    c.inGrid_ = false;
+}
+
+void PhysicsWorld::FlushGrid() {
+    for (BoxCollider* c : dirty_) {
+        c->gridDirty_ = false;
+        if (c->inGrid_) Erase(*c);
+        Insert(*c);
+    }
+    dirty_.clear();
+}
+
+void PhysicsWorld::Step() {
+    FlushGrid();
+    pairs_.clear();
+    for (std::size_t i = 0; i < moving_.size(); ++i) {
+        BoxCollider* m = moving_[i];
+        if (!m->Live()) continue;
+        const BoxCollider::Box box = m->WorldBox();
+        // Standing colliders from the grid cells the box covers; a collider spanning several cells is met
+        // once per cell, so candidates are de-duplicated by sorting.
+        candidates_.clear();
+        for (int x = CellOf(box.min.x); x <= CellOf(box.max.x); ++x)
+            for (int z = CellOf(box.min.z); z <= CellOf(box.max.z); ++z) {
+                auto it = grid_.find(Key(x, z));
+                if (it == grid_.end()) continue;
+                for (BoxCollider* s : it->second)
+                    if (s->Live() && Overlap(box, s->WorldBox())) candidates_.push_back(s);
+            }
+        std::sort(candidates_.begin(), candidates_.end());
+        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+        for (BoxCollider* s : candidates_) {
+            if (s->order_ < m->order_)
+                pairs_.push_back({s, m, s->order_, m->order_});
+            else
+                pairs_.push_back({m, s, m->order_, s->order_});
+        }
+        // Other moving colliders, each pair once.
+        for (std::size_t j = i + 1; j < moving_.size(); ++j) {
+            BoxCollider* o = moving_[j];
+            if (o->Live() && Overlap(box, o->WorldBox())) pairs_.push_back({m, o, m->order_, o->order_});
+        }
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+    // Reports may create, switch or destroy colliders; they act on the pairs found above.
+    const std::vector<Pair> current = pairs_;
+    std::size_t k = 0;
+    for (const Pair& p : current) {
+        while (k < previous_.size() && previous_[k] < p) ++k;
+        const bool stay = k < previous_.size() && previous_[k] == p;
+        Deliver(p, !stay);
+    }
+    previous_ = std::move(pairs_);
+    pairs_.clear();
+    // Drop pairs whose colliders went away during the reports.
+    previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
+                                   [](const Pair& p) { return !p.a->registered_ || !p.b->registered_; }),
+                    previous_.end());
+}
+
+void PhysicsWorld::Deliver(const Pair& p, bool begin) {
+    BoxCollider* sides[2][2] = {{p.a, p.b}, {p.b, p.a}};
+    const std::uint64_t serials[2] = {p.a->Serial(), p.b->Serial()};
+    for (auto& s : sides) {
+        BoxCollider* self = s[0];
+        BoxCollider* other = s[1];
+        // Either collider may have been destroyed (end of frame) or switched off by an earlier report.
+        if (!SlotHolds(p.a->Slot(), serials[0]) || !SlotHolds(p.b->Slot(), serials[1])) return;
+        if (!self->Live() || !other->Live()) return;
+        GameObject& o = self->gameObject();
+        for (std::size_t i = 0; i < o.components().size(); ++i) {
+            Component& c = *o.components()[i];
+            if (!c.Hooks(kHookContact) || !c.Started() || c.IsDying()) continue;
+            if (begin)
+                c.OnContactBegin(*other);
+            else
+                c.OnContactStay(*other);
+        }
+    }
+}
+
+std::vector<BoxCollider*> PhysicsWorld::OverlapBox(Vec3 center, Vec3 half) {
+    FlushGrid();
+    const BoxCollider::Box box{center - half, center + half};
+    std::vector<BoxCollider*> out;
+    for (int x = CellOf(box.min.x); x <= CellOf(box.max.x); ++x)
+        for (int z = CellOf(box.min.z); z <= CellOf(box.max.z); ++z) {
+            auto it = grid_.find(Key(x, z));
+            if (it == grid_.end()) continue;
+            for (BoxCollider* s : it->second)
+                if (s->Live() && Overlap(box, s->WorldBox())) out.push_back(s);
+        }
+    for (BoxCollider* m : moving_)
+        if (m->Live() && Overlap(box, m->WorldBox())) out.push_back(m);
+    std::sort(out.begin(), out.end(), [](BoxCollider* a, BoxCollider* b) { return a->order_ < b->order_; });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,252 @@
+// Builds the game scene; see game_scene.h for the order and why it matters.
+#include "scene/game_scene.h"
+
+#include "board/block_t.h"
+#include "board/field.h"
+#include "board/place_empty_walls.h"
+#include "match/game.h"
+#include "match/score_panel.h"
+#include "movers/bot_cube_movement.h"
+#include "movers/player_cube_movement.h"
+#include "movers/player_placer.h"
+#include "movers/swipe_detection.h"
+#include "movers/trigger_painter.h"
+#include "platform/components.h"
+#include "platform/physics.h"
+#include "scene/level_settings.h"
+#include "services/main_singletone.h"
+#include "services/save_singletone.h"
+
+namespace scene {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+struct BoardLook {
+    engine::MaterialRef empty, player1, player2, player1Trail, player2Trail, wall;
+    // The empty tile lies flat; an owned tile rises a little and grows to a full slab.
+    Vec3 startPosition{0, 0, 0}, startScale{0.92f, 0.16f, 0.92f};
+    Vec3 endPosition{0, 0.08f, 0}, endScale{0.96f, 0.32f, 0.96f};
+    // The painter's trigger: small enough that a resting cube touches only the tile under it, so a step
+    // between two cells reports the new tile once.
+    Vec3 painterSize{0.4f, 0.4f, 0.4f};
+    Vec3 tileColliderSize{1.0f, 0.2f, 1.0f};
+};
+
+namespace {
+engine::MaterialRef MakeMaterial(const char* name, engine::Color c) {
+    return std::make_shared<const engine::Material>(engine::Material{name, c});
+}
+}  // namespace
+
+const BoardLook& DefaultLook() {
+    static const BoardLook look = [] {
+        BoardLook l;
+        l.empty = MakeMaterial("tile_empty", {0.93f, 0.94f, 0.96f, 1});
+        l.player1 = MakeMaterial("tile_player1", {0.16f, 0.42f, 0.98f, 1});
+        l.player2 = MakeMaterial("tile_player2", {0.96f, 0.26f, 0.24f, 1});
+        l.player1Trail = MakeMaterial("tile_player1_trail", {0.58f, 0.74f, 1.0f, 1});
+        l.player2Trail = MakeMaterial("tile_player2_trail", {1.0f, 0.66f, 0.62f, 1});
+        l.wall = MakeMaterial("wall", {0.32f, 0.34f, 0.42f, 1});
+        return l;
+    }();
+    return look;
+}
+
+namespace {
+
+// A short-lived burst; the tile sets its colour and destroys it after 3 seconds.
+engine::TemplateRef BurstTemplate(const char* name) {
+    auto t = std::make_shared<engine::Template>();
+    t->name = name;
+    t->eulerAngles = {-90, 0, 0};
+    t->build = [](GameObject& o) {
+        auto& p = o.AddComponent<engine::ParticleSystem>();
+        p.playOnAwake = true;
+    };
+    return t;
+}
+
+void BuildTile(GameObject& o, fc::BlockState state, const engine::TemplateRef& burst) {
+    const BoardLook& look = DefaultLook();
+    auto& tile = o.AddComponent<fc::BlockT>();
+    tile._currentState = state;
+    tile.paint = burst;
+    tile.defaultMaterial = look.empty;
+    tile.playersMaterials = {look.player1, look.player2, look.player1Trail, look.player2Trail};
+    tile.startPosition = look.startPosition;
+    tile.startScale = look.startScale;
+    tile.endPosition = look.endPosition;
+    tile.endScale = look.endScale;
+    auto& collider = o.AddComponent<engine::BoxCollider>();
+    collider.size = look.tileColliderSize;
+    GameObject& visual = o.engine().CreateObject("Slab", &o);
+    auto& renderer = visual.AddComponent<engine::MeshRenderer>();
+    renderer.mesh = "slab";
+    // The authored look matches the authored state, so a tile that starts owned starts raised and coloured.
+    const bool owned = state != fc::BlockState::Empty;
+    switch (state) {
+        case fc::BlockState::Empty: renderer.material = look.empty; break;
+        case fc::BlockState::Player1: renderer.material = look.player1; break;
+        case fc::BlockState::Player2: renderer.material = look.player2; break;
+        case fc::BlockState::Player1Painting: renderer.material = look.player1Trail; break;
+        case fc::BlockState::Player2Painting: renderer.material = look.player2Trail; break;
+    }
+    visual.transform().SetLocalPosition(owned ? look.endPosition : look.startPosition);
+    visual.transform().SetLocalScale(owned ? look.endScale : look.startScale);
+    tile.stateIsUp = owned;
+    tile.cubeToAnimate = &visual;
+}
+
+engine::TemplateRef TileTemplate(const engine::TemplateRef& burst) {
+    auto t = std::make_shared<engine::Template>();
+    t->name = "Tile";
+    t->build = [burst](GameObject& o) { BuildTile(o, fc::BlockState::Empty, burst); };
+    return t;
+}
+
+engine::TemplateRef WallTemplate() {
+    auto t = std::make_shared<engine::Template>();
+    t->name = "Wall";
+    t->build = [](GameObject& o) {
+        o.AddComponent<fc::EmptyBlockWall>();
+        auto& r = o.AddComponent<engine::MeshRenderer>();
+        r.mesh = "wall";
+        r.material = DefaultLook().wall;
+    };
+    return t;
+}
+
+engine::UIRect& AddRect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax, Vec2 pivot) {
+    auto& r = o.AddComponent<engine::UIRect>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.offsetMin = offsetMin;
+    r.offsetMax = offsetMax;
+    r.pivot = pivot;
+    return r;
+}
+
+template <class Mover>
+Mover& BuildMover(engine::Engine& e, const char* name, fc::BlockState paintTo, const engine::TemplateRef& death) {
+    // Off the board until its placer moves it, so it touches no tile before the start.
+    GameObject& o = e.CreateObject(name);
+    o.transform().SetPosition({-1000, 0, -1000});
+    auto& mover = o.AddComponent<Mover>();
+    mover.deathParticles = death;
+    GameObject& stars = e.CreateObject("Stars", &o);
+    auto& starsFx = stars.AddComponent<engine::ParticleSystem>();
+    starsFx.effect = "stars";
+    mover.starsParticles = &starsFx;
+    auto& body = o.AddComponent<engine::MeshRenderer>();
+    body.mesh = "cube";
+    body.material = paintTo == fc::BlockState::Player1Painting ? DefaultLook().player1 : DefaultLook().player2;
+    GameObject& painterObject = e.CreateObject("Painter", &o);
+    auto& painter = painterObject.AddComponent<fc::TriggerPainter>();
+    painter.PaintTo = paintTo;
+    auto& trigger = painterObject.AddComponent<engine::BoxCollider>();
+    trigger.size = DefaultLook().painterSize;
+    trigger.moving = true;
+    return mover;
+}
+
+void BuildLevelObject(engine::Engine& e, GameObject& container, const LevelDesc& level, const engine::TemplateRef& burst) {
+    GameObject& root = e.CreateObject(level.name, &container, false);
+    auto& settings = root.AddComponent<LevelSettings>();
+    settings.fieldPosition = {level.fieldPosition.x, level.fieldPosition.y, level.fieldPosition.z};
+    settings.generateDefault = level.generateDefault;
+    settings.generateMatrix = {level.generateMatrix.x, level.generateMatrix.y};
+    settings.fieldBorders = {level.fieldBorders.x, level.fieldBorders.y};
+    settings.wallsPosition = {level.wallsPosition.x, level.wallsPosition.y, level.wallsPosition.z};
+    settings.playerSpeed = level.playerSpeed;
+    settings.botSpeed = level.botSpeed;
+    settings.bonusSpawning = level.bonusSpawning;
+    for (const PlacerDesc& p : level.placers) {
+        const Vec3 at{static_cast<float>(p.cell.x), 0, static_cast<float>(p.cell.y)};
+        if (p.state == static_cast<int>(fc::BlockState::Player1Painting)) {
+            settings.hasPlayerStart = true;
+            settings.playerStart = at;
+        } else if (p.state == static_cast<int>(fc::BlockState::Player2Painting)) {
+            settings.hasBotStart = true;
+            settings.botStart = at;
+        }
+    }
+    for (const TileDesc& t : level.tiles) {
+        GameObject& tile = e.CreateObject("Tile", &root);
+        tile.transform().SetLocalPosition({static_cast<float>(t.cell.x), 0, static_cast<float>(t.cell.y)});
+        BuildTile(tile, static_cast<fc::BlockState>(t.state), burst);
+    }
+}
+
+}  // namespace
+
+std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> levels, SceneOptions options) {
+    const engine::TemplateRef burst = BurstTemplate("TileBurst");
+    const engine::TemplateRef death = BurstTemplate("DeathBurst");
+    const engine::TemplateRef tile = TileTemplate(burst);
+    const engine::TemplateRef wall = WallTemplate();
+    return [levels, options, burst, death, tile, wall](engine::Engine& e) {
+        // Session objects, kept across reloads (the copies each reload brings destroy themselves).
+        e.CreateObject("SaveSingleTone").AddComponent<fc::SaveSingleTone>();
+        e.CreateObject("MainSingleTone").AddComponent<fc::MainSingleTone>();
+        e.CreateObject("AttributionHost").AddComponent<fc::AttributionHost>();
+
+        e.CreateObject("Camera").AddComponent<engine::Camera>();
+        GameObject& joystick = e.CreateObject("Joystick");
+        auto& stick = joystick.AddComponent<engine::OnScreenJoystick>();
+
+        // The match controller and what it refers to.
+        GameObject& gameObject = e.CreateObject("Game");
+        auto& game = gameObject.AddComponent<fc::Game>();
+        GameObject& board = e.CreateObject("Field");
+        auto& field = board.AddComponent<fc::Field>();
+        field.block = tile;
+        GameObject& walls = e.CreateObject("Walls");
+        auto& filler = walls.AddComponent<fc::PlaceEmptyWalls>();
+        filler.CheckBlock = wall;
+        game.FillEmpty = &filler;
+
+        // Score panel: two bars in a frame across the top of the screen; the third child is the full bar.
+        GameObject& panel = e.CreateObject("ScorePanel");
+        AddRect(panel, {0.5f, 1}, {0.5f, 1}, {-450, -220}, {450, -120}, {0.5f, 0.5f});
+        auto& score = panel.AddComponent<fc::ScorePanel>();
+        GameObject& bar1 = e.CreateObject("Player1Bar", &panel);
+        score.Player1Sc = &AddRect(bar1, {0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
+        GameObject& bar2 = e.CreateObject("Player2Bar", &panel);
+        score.Player2Sc = &AddRect(bar2, {1, 0}, {1, 1}, {0, 0}, {0, 0}, {1, 0.5f});
+        GameObject& frame = e.CreateObject("FullBar", &panel);
+        AddRect(frame, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        GameObject& label = e.CreateObject("LevelText", &panel);
+        AddRect(label, {0.5f, 0}, {0.5f, 0}, {-300, -110}, {300, -10}, {0.5f, 1});
+        score.levelText = &label.AddComponent<engine::TextLabel>();
+
+        GameObject& result = e.CreateObject("WinnerText");
+        AddRect(result, {0.5f, 0.5f}, {0.5f, 0.5f}, {-450, 300}, {450, 450}, {0.5f, 0.5f});
+        auto& resultText = result.AddComponent<engine::TextLabel>();
+        resultText.enabled = false;
+        resultText.fontSize = 110;
+        game.winnerText = &resultText;
+        GameObject& confetti = e.CreateObject("Confetti", nullptr, false);
+        auto& confettiFx = confetti.AddComponent<engine::ParticleSystem>();
+        confettiFx.effect = "confetti";
+        confettiFx.playOnAwake = true;
+        game.ConfettiOnWin = &confetti;
+
+        // The two movers and their start places.
+        auto& player = BuildMover<fc::PlayerCubeMovement>(e, "Player", fc::BlockState::Player1Painting, death);
+        player.joystik = &stick;
+        BuildMover<fc::BotCubeMovement>(e, "Bot", fc::BlockState::Player2Painting, death);
+        e.CreateObject("PlayerPlacer").AddComponent<fc::PlayerPlacer>().PlayerState = fc::BlockState::Player1Painting;
+        e.CreateObject("BotPlacer").AddComponent<fc::PlayerPlacer>().PlayerState = fc::BlockState::Player2Painting;
+        e.CreateObject("Swipes").AddComponent<fc::SwipeDetection>();
+
+        // The level objects, inactive until the controller picks one.
+        GameObject& container = e.CreateObject("Levels");
+        game.levels = &container;
+        for (const LevelDesc& level : levels->levels) BuildLevelObject(e, container, level, burst);
+        (void)options;
+    };
+}
+
+}  // namespace scene

@@ -1,0 +1,30 @@
+// The game scene (scene 0), built anew at every load from the level files and the look of the board.
+//
+// The order in which objects are created is the order of their hooks (docs/frame-loop.md), and the game's
+// start-up relies on it: the session objects, then the match controller before the board (so the level's
+// settings reach the board before it generates a default grid), the wall filler, the score panel, the
+// joystick, the two movers with their painters, the two start placers (after the controller, so they move
+// the movers in frame 2 to where the chosen level put them), and last the level container with one inactive
+// level object per level file.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/engine.h"
+#include "scene/level_file.h"
+
+namespace scene {
+
+struct SceneOptions {
+    bool autopilot = false;  // the player's cube is steered by the bot's planner
+};
+
+// The scene description for Engine::SetSceneDescription.
+std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> levels, SceneOptions options = {});
+
+// Tile look: materials by state and the two poses of the tile's visual slab.
+struct BoardLook;
+const BoardLook& DefaultLook();
+
+}  // namespace scene

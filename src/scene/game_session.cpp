@@ -1,0 +1,94 @@
+#include "scene/game_session.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "board/field.h"
+#include "match/game.h"
+
+namespace scene {
+
+GameSession::GameSession(std::shared_ptr<const LevelSet> levels, const SessionOptions& options) {
+    engine_ = std::make_unique<engine::Engine>(options.seed);
+    if (options.echoLog)
+        engine_->onLog = [](const engine::LogEntry& e) {
+            std::fprintf(stderr, "[%llu] %s%s\n", static_cast<unsigned long long>(e.frame), e.error ? "error: " : "",
+                         e.text.c_str());
+        };
+    // Store trouble (a damaged file set aside, a failed write) goes to the error channel, and always to the
+    // terminal: a player must learn that a save was set aside.
+    auto reportError = [this](const std::string& text) {
+        std::fprintf(stderr, "floorclaim: %s\n", text.c_str());
+        engine_->Log(text, true);
+    };
+    saves_ = std::make_unique<engine::KeyValueStore>(options.dataDir / "saves.json", reportError);
+    prefs_ = std::make_unique<engine::PreferenceStore>(options.dataDir / "preferences.json", reportError);
+    analytics_ = std::make_unique<engine::JsonlAnalyticsSink>(options.dataDir, reportError);
+    if (options.level) {
+        // As a player's own progress would have left it: the switches as saved (on by default), the level given.
+        const engine::StoreRecord option = saves_->Load("Option", {{"sfx", true}, {"vibration", true}});
+        saves_->Save("Option", option);
+        saves_->Save("Level", {{"CurrentLevel", static_cast<std::int64_t>(*options.level)}});
+    }
+    engine_->SetSaveStore(saves_.get());
+    engine_->SetPreferenceStore(prefs_.get());
+    engine_->SetAnalytics(analytics_.get());
+    engine_->SetSceneDescription(GameScene(std::move(levels), options.scene));
+    engine_->LoadScene(0);
+}
+
+GameSession::~GameSession() {
+    Flush();
+    engine_.reset();  // before the stores and the sink it refers to
+}
+
+void GameSession::Step(float dt) {
+    if (script_) script_->Apply(engine_->FrameCount() + 1, engine_->Input());
+    const std::uint64_t loadsBefore = engine_->SceneLoads();
+    engine_->Step(dt);
+    if (engine_->SceneLoads() != loadsBefore) won_.reset();
+    if (fc::Game::Instance && fc::Game::Instance->GameEnded && !won_) {
+        // The result label carries the outcome.
+        if (fc::Game::Instance->winnerText) won_ = fc::Game::Instance->winnerText->text == "Player win";
+    }
+}
+
+bool GameSession::LevelEnded() const { return fc::Game::Instance && fc::Game::Instance->GameEnded; }
+
+void GameSession::Flush() {
+    if (analytics_) analytics_->Flush();
+}
+
+std::string GameSession::BoardPicture() const {
+    if (!fc::Field::Instance) return {};
+    const auto& blocks = fc::Field::Instance->ReturnAllBlocks();
+    if (blocks.Empty()) return {};
+    int x0 = blocks.First().key.x, x1 = x0, y0 = blocks.First().key.y, y1 = y0;
+    for (const auto& e : blocks) {
+        x0 = std::min(x0, e.key.x);
+        x1 = std::max(x1, e.key.x);
+        y0 = std::min(y0, e.key.y);
+        y1 = std::max(y1, e.key.y);
+    }
+    std::string out;
+    for (int y = y1; y >= y0; --y) {
+        for (int x = x0; x <= x1; ++x) {
+            const fc::BlockT* b = fc::Field::Instance->ReturnBlock({x, y});
+            char ch = '-';
+            if (b) {
+                switch (b->CurrentState()) {
+                    case fc::BlockState::Empty: ch = '.'; break;
+                    case fc::BlockState::Player1: ch = 'b'; break;
+                    case fc::BlockState::Player2: ch = 'r'; break;
+                    case fc::BlockState::Player1Painting: ch = 'B'; break;
+                    case fc::BlockState::Player2Painting: ch = 'R'; break;
+                }
+            }
+            out += ch;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace scene

@@ -1,0 +1,59 @@
+// One run of the game without a window: an engine with the game scene, the stores and the analytics sink
+// in a data directory, an optional input script and trace. The simulation, the arena, the desktop player and
+// the tests all run the game through this.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/analytics.h"
+#include "platform/engine.h"
+#include "platform/input_script.h"
+#include "platform/store.h"
+#include "scene/game_scene.h"
+#include "scene/level_file.h"
+
+namespace scene {
+
+struct SessionOptions {
+    std::filesystem::path dataDir;  // prepared by the caller (engine::PrepareDataDir)
+    std::uint64_t seed = 1;
+    std::optional<int> level;  // written to the save store before the first frame
+    SceneOptions scene;
+    bool echoLog = false;  // print the debug log to standard error
+};
+
+class GameSession {
+public:
+    GameSession(std::shared_ptr<const LevelSet> levels, const SessionOptions& options);
+    ~GameSession();
+
+    engine::Engine& Engine() { return *engine_; }
+    void SetScript(engine::InputScript* script) { script_ = script; }
+    void SetTrace(engine::TraceSink* trace) { engine_->SetTrace(trace); }
+
+    // Runs one frame: the script's inputs for that frame, then the frame itself.
+    void Step(float dt);
+    bool QuitRequested() const { return engine_->QuitRequested(); }
+
+    // What the board holds now: one character per cell, top row = largest y ('-' where there is no tile).
+    std::string BoardPicture() const;
+    // The result of the current level, once it has ended.
+    bool LevelEnded() const;
+    std::optional<bool> Won() const { return won_; }
+    // Flushes the analytics sink (the stores are durable after every save).
+    void Flush();
+
+private:
+    std::unique_ptr<engine::KeyValueStore> saves_;
+    std::unique_ptr<engine::PreferenceStore> prefs_;
+    std::unique_ptr<engine::JsonlAnalyticsSink> analytics_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::InputScript* script_ = nullptr;
+    std::optional<bool> won_;
+};
+
+}  // namespace scene

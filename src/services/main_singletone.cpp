@@ -1,0 +1,85 @@
+// The session object and the attribution host. Every copy that a scene load brings runs its creation hook
+// in full: the first copy stays and is kept across reloads, later copies destroy themselves (and with them
+// their deferred launch events), and every copy sets the paint mode to instant paint.
+#include "services/main_singletone.h"
+
+#include <map>
+
+#include "board/block_t.h"
+#include "platform/analytics.h"
+#include "platform/store.h"
+
+namespace fc {
+
+namespace {
+void SendAttribution(const char* name) {
+    engine::Engine& e = engine::Current();
+    const std::string params = engine::JsonOfStringMap({});
+    if (engine::AnalyticsSink* sink = e.Analytics()) sink->Record({"attribution", name, params, e.Time()});
+    if (engine::TraceOn()) engine::Emit("analytics", {{"service", "attribution"}, {"name", name}, {"params", params}});
+}
+}  // namespace
+
+void MainSingleTone::Vibration(bool v) {
+    _vibration = v;
+    if (saveSingleTone) saveSingleTone->CurrentOption(SaveSingleTone::Options(_sfx, v));
+}
+
+void MainSingleTone::Sfx(bool v) {
+    _sfx = v;
+    if (saveSingleTone) saveSingleTone->CurrentOption(SaveSingleTone::Options(v, _vibration));
+}
+
+void MainSingleTone::CurrentLevel(int v) {
+    _currentLevel = v;
+    if (saveSingleTone) saveSingleTone->Level(SaveSingleTone::LevelSavings(v));
+}
+
+void MainSingleTone::Awake() {
+    if (!Instance) {
+        Instance = this;
+    } else if (Instance.Get() != this) {
+        engine::Destroy(gameObject());
+    }
+    gameObject().DontDestroyOnLoad();
+    engine::PreferenceStore* prefs = engine::Current().Preferences();
+    if (prefs && !prefs->HasKey("first_start")) {
+        prefs->SetInt("first_start", 1);
+        Invoke("SendInstalls", 5.0f, [this] { SendInstalls(); });
+    }
+    Invoke("SendSessions", 5.0f, [this] { SendSessions(); });
+    BlockT::InstantPaint = true;
+}
+
+void MainSingleTone::OnEnable() { engine::Log("<color=teal>QvTr Enable </color>-"); }
+
+void MainSingleTone::Start() {
+    saveSingleTone = SaveSingleTone::Instance;
+    if (!saveSingleTone) return;
+    _currentLevel = saveSingleTone->Level().CurrentLevel;
+    // The options record has no text form of its own: its text form is its type's name.
+    engine::Log("<color=teal>QvTr saveSingleTone" + std::string("SaveSingleTone+Options") + " </color>-");
+    _vibration = saveSingleTone->CurrentOption().vibration;
+    _sfx = saveSingleTone->CurrentOption().sfx;
+}
+
+void MainSingleTone::SendInstalls() {
+    engine::Log("<color=teal>QvTr FIRST LAUNCH </color>-");
+    SendAttribution("installs");
+}
+
+void MainSingleTone::SendSessions() {
+    engine::Log("<color=teal>QvTr simpl LAUNCH </color>-");
+    SendAttribution("Sessions");
+}
+
+void AttributionHost::Awake() {
+    if (!Instance) {
+        Instance = this;
+    } else if (Instance.Get() != this) {
+        engine::Destroy(gameObject());
+    }
+    gameObject().DontDestroyOnLoad();
+}
+
+}  // namespace fc

@@ -1,0 +1,43 @@
+// The session object kept for the whole run: the sound and vibration switches and the level number in
+// memory (saved through the save store on every change), the install and launch events, and the paint mode
+// set at every load of the game scene. AttributionHost keeps the attribution service's object alive across
+// reloads with the same duplicate rule.
+#pragma once
+
+#include "platform/engine.h"
+#include "services/save_singletone.h"
+
+namespace fc {
+
+class MainSingleTone : public engine::Component {
+public:
+    static inline thread_local engine::Ref<MainSingleTone> Instance;
+
+    int _currentLevel = 0;
+
+    bool Vibration() const { return _vibration; }
+    void Vibration(bool v);
+    bool Sfx() const { return _sfx; }
+    void Sfx(bool v);
+    int CurrentLevel() const { return _currentLevel; }
+    void CurrentLevel(int v);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+
+private:
+    void SendInstalls();
+    void SendSessions();
+    engine::Ref<SaveSingleTone> saveSingleTone;
+    bool _vibration = true;
+    bool _sfx = true;
+};
+
+class AttributionHost : public engine::Component {
+public:
+    static inline thread_local engine::Ref<AttributionHost> Instance;
+    void Awake() override;
+};
+
+}  // namespace fc
