@@ -394,7 +394,7 @@ void Engine::Resume(std::uint32_t slot) {
 void Engine::SuspendRoutine(std::uint32_t slot, WaitKind kind, float seconds) {
     RoutineSlot& r = routines_[slot];
     r.wait = kind;
-    const WaitEntry e{slot, r.serial};
+    const WaitEntry e{slot, r.serial, frame_};
     switch (kind) {
         case WaitKind::NextFrame: nextFrame_.push_back(e); break;
         case WaitKind::EndOfFrame: endOfFrame_.push_back(e); break;
@@ -443,13 +443,14 @@ void Engine::FreeRoutine(std::uint32_t slot) {
     h.destroy();
 }
 
-void Engine::ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed) {
+void Engine::ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed,
+                            bool laterFrameOnly) {
     scratch.clear();
     scratch.swap(live);  // waits made while resuming go to the fresh live list, for a later frame
     for (const WaitEntry& e : scratch) {
         const RoutineSlot& r = routines_[e.slot];
         if (r.serial != e.serial || !r.handle) continue;  // stopped or ended
-        if (timed && time_ + kTimeEpsilon < r.wakeAt) {
+        if ((laterFrameOnly && e.frame >= frame_) || (timed && time_ + kTimeEpsilon < r.wakeAt)) {
             live.push_back(e);
             continue;
         }
@@ -556,8 +557,8 @@ void Engine::Step(float dt) {
     RunFrameTicks();
     RunStartPass();
     // 6. Routines: waiting for the next frame, then waiting for seconds.
-    ResumeWaitList(nextFrame_, nextFrameScratch_, false);
-    ResumeWaitList(timed_, timedScratch_, true);
+    ResumeWaitList(nextFrame_, nextFrameScratch_, false, true);
+    ResumeWaitList(timed_, timedScratch_, true, true);
     RunStartPass();
     // 7. Deferred calls.
     RunDeferredCalls();
@@ -565,7 +566,7 @@ void Engine::Step(float dt) {
     // 8. Rendering.
     if (onRender) onRender();
     // 9. End of frame routines.
-    ResumeWaitList(endOfFrame_, endOfFrameScratch_, false);
+    ResumeWaitList(endOfFrame_, endOfFrameScratch_, false, false);
     // 10. Destruction.
     RunDestruction();
     input_.ClearFrameEdges();

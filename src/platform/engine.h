@@ -337,6 +337,7 @@ private:
     struct WaitEntry {
         std::uint32_t slot;
         std::uint64_t serial;
+        std::uint64_t frame;  // when the wait began: next-frame and timed waits resume in a later frame
     };
     struct Deferred {
         double due;
@@ -363,7 +364,7 @@ private:
     void RunSceneLoad();
     void RunStartPass();
     void RunFrameTicks();
-    void ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed);
+    void ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed, bool laterFrameOnly);
     void RunDeferredCalls();
     void RunDestruction();
     void Resume(std::uint32_t slot);

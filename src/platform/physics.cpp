@@ -37,12 +37,9 @@ void PhysicsWorld::Add(BoxCollider& c) {
     c.registered_ = true;
     c.order_ = nextOrder_++;
     colliders_.push_back(&c);
-    if (c.moving) {
-        moving_.push_back(&c);
-    } else {
-        c.gridDirty_ = true;
-        dirty_.push_back(&c);
-    }
+    // Sorted into the moving list or the grid at the next flush, once its authored values are in place.
+    c.gridDirty_ = true;
+    dirty_.push_back(&c);
 }
 
 void PhysicsWorld::Remove(BoxCollider& c) {
@@ -51,7 +48,7 @@ void PhysicsWorld::Remove(BoxCollider& c) {
     if (c.inGrid_) Erase(c);
     auto drop = [&c](std::vector<BoxCollider*>& v) { v.erase(std::remove(v.begin(), v.end(), &c), v.end()); };
     drop(colliders_);
-    if (c.moving) drop(moving_);
+    if (c.classified_ && c.moving) drop(moving_);
     if (c.gridDirty_) drop(dirty_);
     auto involves = [&c](const Pair& p) { return p.a == &c || p.b == &c; };
     previous_.erase(std::remove_if(previous_.begin(), previous_.end(), involves), previous_.end());
@@ -89,6 +86,15 @@ void PhysicsWorld::Erase(BoxCollider& c) {
 void PhysicsWorld::FlushGrid() {
     for (BoxCollider* c : dirty_) {
         c->gridDirty_ = false;
+        if (!c->classified_) {
+            c->classified_ = true;
+            if (c->moving) {
+                // Registration numbers grow, so appending keeps the list in registration order.
+                moving_.push_back(c);
+                continue;
+            }
+        }
+        if (c->moving) continue;
         if (c->inGrid_) Erase(*c);
         Insert(*c);
     }

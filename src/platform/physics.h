@@ -29,7 +29,9 @@ class BoxCollider final : public Component {
 public:
     Vec3 size{1, 1, 1};    // authored size in the object's local units
     Vec3 center{0, 0, 0};  // authored offset in the object's local units
-    bool moving = false;   // moves every frame (painters, runners); standing colliders are tiles, walls, pickups
+    // Moves every frame (painters, runners); standing colliders are tiles, walls, pickups. Read once, at the
+    // first physics step or query after the collider was created.
+    bool moving = false;
 
     void Awake() override;
     ~BoxCollider() override;
@@ -46,6 +48,7 @@ private:
     friend class PhysicsWorld;
     std::uint64_t order_ = 0;      // registration number
     bool registered_ = false;
+    bool classified_ = false;  // sorted into moving or standing
     bool inGrid_ = false;
     bool gridDirty_ = false;
     int cx0_ = 0, cz0_ = 0, cx1_ = -1, cz1_ = -1;  // grid cells covered when inserted

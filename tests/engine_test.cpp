@@ -1,0 +1,376 @@
+// The engine's contract: hook order, the three waits, routines starting at once and stopping by handle,
+// deferred calls dropped with their component, destruction at the end of a frame, references that outlive
+// their objects, objects kept across a reload, and the first-frame timing of objects activated mid-frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace {
+
+using engine::Engine;
+using engine::GameObject;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Records "frame:what" for every hook and routine step.
+std::vector<std::string>* g_events = nullptr;
+void Note(const std::string& what) { g_events->push_back(std::to_string(engine::FrameCount()) + ":" + what); }
+
+class Recorder : public engine::Component {
+public:
+    std::string tag = "r";
+    void Awake() override { Note(tag + " awake"); }
+    void OnEnable() override { Note(tag + " enable"); }
+    void Start() override { Note(tag + " start"); }
+    void Update() override { Note(tag + " tick"); }
+};
+
+class Waiter : public engine::Component {
+public:
+    engine::RoutineHandle handle;
+    void Start() override { handle = StartRoutine(Run()); }
+    engine::Routine Run() {
+        Note("step0");
+        co_await engine::NextFrame();
+        Note("after next frame");
+        co_await engine::EndOfFrame();
+        Note("after end of frame");
+        co_await engine::EndOfFrame();
+        Note("after second end of frame");
+        co_await engine::WaitForSeconds(0.1f);
+        Note("after 0.1 s");
+    }
+};
+
+struct EngineTest : ::testing::Test {
+    std::vector<std::string> events;
+    Engine e{7};
+    EngineTest() { g_events = &events; }
+    ~EngineTest() override { g_events = nullptr; }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) e.Step(kDt);
+    }
+    bool Has(const std::string& ev) const { return std::find(events.begin(), events.end(), ev) != events.end(); }
+};
+
+TEST_F(EngineTest, HooksRunInOrderAndTicksFollowTheFirstFrameHook) {
+    e.SetSceneDescription([](Engine& en) {
+        en.CreateObject("a").AddComponent<Recorder>().tag = "a";
+        en.CreateObject("b").AddComponent<Recorder>().tag = "b";
+    });
+    e.LoadScene(0);
+    Frames(2);
+    // Authored values are in place before the creation hooks, which all run before any first-frame hook.
+    const std::vector<std::string> expected = {"1:a awake", "1:a enable", "1:b awake", "1:b enable", "1:a start",
+                                               "1:b start", "1:a tick",   "1:b tick",   "2:a tick",  "2:b tick"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(EngineTest, EachWaitResumesInItsPhase) {
+    GameObject& o = e.CreateObject("w");
+    o.AddComponent<Waiter>();
+    Frames(1);
+    // The first step ran inside StartRoutine, during frame 1's start pass.
+    ASSERT_EQ(events, std::vector<std::string>{"1:step0"});
+    Frames(1);
+    EXPECT_EQ(events.back(), "2:after end of frame");  // next frame, then the same frame's end
+    EXPECT_TRUE(Has("2:after next frame"));
+    Frames(1);
+    EXPECT_EQ(events.back(), "3:after second end of frame");
+    // 0.1 s after frame 3 (time 2/60) is time 8/60: frame 9.
+    Frames(5);
+    EXPECT_FALSE(Has("8:after 0.1 s"));
+    Frames(1);
+    EXPECT_EQ(events.back(), "9:after 0.1 s");
+    EXPECT_EQ(e.LiveRoutines(), 0u);
+}
+
+class SelfStopper : public engine::Component {
+public:
+    engine::RoutineHandle handle;
+    int steps = 0;
+    engine::Routine Loop() {
+        for (;;) {
+            ++steps;
+            co_await engine::NextFrame();
+        }
+    }
+};
+
+TEST_F(EngineTest, StopByHandleEndsOnlyThatRoutineAndIsHarmlessWhenRepeated) {
+    auto& c = e.CreateObject("s").AddComponent<SelfStopper>();
+    engine::RoutineHandle a = c.StartRoutine(c.Loop());
+    engine::RoutineHandle b = c.StartRoutine(c.Loop());
+    EXPECT_EQ(c.steps, 2);  // both first steps ran at once
+    Frames(2);
+    EXPECT_EQ(c.steps, 6);
+    engine::RoutineHandle stale = a;
+    c.StopRoutine(a);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(c.IsRunning(stale));
+    EXPECT_TRUE(c.IsRunning(b));
+    Frames(2);
+    EXPECT_EQ(c.steps, 8);
+    // A new routine may reuse the slot; the stale handle must not stop it.
+    engine::RoutineHandle d = c.StartRoutine(c.Loop());
+    c.StopRoutine(stale);
+    EXPECT_TRUE(c.IsRunning(d));
+    EXPECT_EQ(e.LiveRoutines(), 2u);
+}
+
+class Deferrer : public engine::Component {
+public:
+    int calls = 0;
+};
+
+TEST_F(EngineTest, DeferredCallRunsAfterItsDelayAndIsDroppedWithItsComponent) {
+    GameObject& keep = e.CreateObject("keep");
+    auto& k = keep.AddComponent<Deferrer>();
+    GameObject& gone = e.CreateObject("gone");
+    auto& g = gone.AddComponent<Deferrer>();
+    int goneCalls = 0;
+    k.Invoke("Tick", 0.05f, [&k] { ++k.calls; });
+    g.Invoke("Tick", 0.05f, [&goneCalls] { ++goneCalls; });
+    e.Destroy(gone);
+    Frames(3);  // times 0, 1/60, 2/60: not yet
+    EXPECT_EQ(k.calls, 0);
+    Frames(1);  // time 3/60 = 0.05
+    EXPECT_EQ(k.calls, 1);
+    Frames(10);
+    EXPECT_EQ(goneCalls, 0);
+}
+
+TEST_F(EngineTest, DestructionTakesEffectAtTheEndOfTheFrameAndStaleReferencesAreDead) {
+    GameObject& parent = e.CreateObject("parent");
+    auto& rec = parent.AddComponent<Recorder>();
+    GameObject& child = e.CreateObject("child", &parent);
+    engine::Ref<GameObject> parentRef(&parent), childRef(&child);
+    engine::Ref<Recorder> recRef(&rec);
+    Frames(1);
+    e.Destroy(parent);
+    // Still there until the frame ends, but no more hooks.
+    EXPECT_TRUE(parentRef);
+    EXPECT_TRUE(parent.IsDying());
+    events.clear();
+    Frames(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(recRef);
+    EXPECT_TRUE(events.empty());
+    // Slots are reused for new objects, whose references do not revive the old ones.
+    for (int i = 0; i < 10; ++i) e.CreateObject("n" + std::to_string(i));
+    Frames(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_EQ(parentRef.Get(), nullptr);
+}
+
+TEST_F(EngineTest, DelayedDestructionWaitsForItsTime) {
+    GameObject& o = e.CreateObject("o");
+    engine::Ref<GameObject> ref(&o);
+    Frames(1);
+    e.Destroy(o, 0.1f);  // asked at the time of frame 1, 0
+    Frames(5);           // frames 2..6, times up to 5/60
+    EXPECT_TRUE(ref);
+    Frames(1);  // frame 7, time 6/60 = 0.1: destroyed at its end
+    EXPECT_FALSE(ref);
+}
+
+// A kept singleton: the first copy stays, later copies destroy themselves.
+class Keeper : public engine::Component {
+public:
+    static inline thread_local engine::Ref<Keeper> Instance;
+    int id = 0;
+    void Awake() override {
+        if (!Instance) {
+            Instance = this;
+        } else if (Instance.Get() != this) {
+            engine::Destroy(gameObject());
+        }
+        gameObject().DontDestroyOnLoad();
+        Note("keeper " + std::to_string(id) + " awake");
+    }
+    void OnEnable() override { Note("keeper " + std::to_string(id) + " enable"); }
+    void Start() override { Note("keeper " + std::to_string(id) + " start"); }
+};
+
+TEST_F(EngineTest, ReloadKeepsKeptObjectsAndTheArrivingCopiesDestroyThemselves) {
+    Keeper::Instance.Reset();
+    int built = 0;
+    std::vector<engine::Ref<GameObject>> scenery;
+    e.SetSceneDescription([&](Engine& en) {
+        ++built;
+        en.CreateObject("keeper").AddComponent<Keeper>().id = built;
+        scenery.emplace_back(&en.CreateObject("scenery"));
+    });
+    e.LoadScene(0);
+    Frames(2);
+    engine::Ref<Keeper> first = Keeper::Instance;
+    e.LoadScene(0);  // takes effect at the start of the next frame
+    EXPECT_TRUE(scenery[0]);
+    Frames(1);
+    EXPECT_EQ(built, 2);
+    EXPECT_FALSE(scenery[0]);  // the old scene is gone
+    EXPECT_TRUE(scenery[1]);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(Keeper::Instance, first);
+    // The arriving copy ran its creation and enable hooks, never its first-frame hook, and is gone.
+    EXPECT_TRUE(Has("3:keeper 2 awake"));
+    EXPECT_TRUE(Has("3:keeper 2 enable"));
+    EXPECT_FALSE(Has("3:keeper 2 start"));
+    EXPECT_EQ(e.FindObjectsOfType<Keeper>().size(), 1u);
+    Keeper::Instance.Reset();
+}
+
+// Activated during the routine phase of a frame: its first-frame hook runs in that same frame.
+class Activator : public engine::Component {
+public:
+    engine::Ref<GameObject> target;
+    void Start() override { StartRoutine(Run()); }
+    engine::Routine Run() {
+        co_await engine::NextFrame();
+        target->SetActive(true);
+        Note("activated");
+    }
+};
+
+class Registrar : public engine::Component {
+public:
+    void Awake() override { Note("reg awake"); }
+    void Start() override {
+        Note("reg start");
+        StartRoutine(Run());
+    }
+    engine::Routine Run() {
+        co_await engine::NextFrame();
+        Note("reg registers");
+    }
+};
+
+TEST_F(EngineTest, ObjectsActivatedMidFrameStartInThatFrame) {
+    e.SetSceneDescription([](Engine& en) {
+        GameObject& level = en.CreateObject("level", nullptr, false);
+        en.CreateObject("tile", &level).AddComponent<Registrar>();
+        en.CreateObject("game").AddComponent<Activator>().target = &level;
+    });
+    e.LoadScene(0);
+    Frames(3);
+    const std::vector<std::string> expected = {"2:reg awake", "2:activated", "2:reg start", "3:reg registers"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(EngineTest, DeactivationStopsRoutinesAndReactivationDoesNotRepeatTheFirstFrameHook) {
+    GameObject& o = e.CreateObject("o");
+    auto& r = o.AddComponent<Recorder>();
+    auto& s = o.AddComponent<SelfStopper>();
+    s.handle = s.StartRoutine(s.Loop());
+    Frames(1);
+    o.SetActive(false);
+    EXPECT_FALSE(s.IsRunning(s.handle));
+    events.clear();
+    Frames(1);
+    EXPECT_TRUE(events.empty());  // no ticks while inactive
+    o.SetActive(true);
+    Frames(1);
+    // Activated between frames 2 and 3.
+    EXPECT_EQ(events, (std::vector<std::string>{"2:r enable", "3:r tick"}));
+    (void)r;
+}
+
+TEST_F(EngineTest, TransformsComposeThroughParents) {
+    GameObject& p = e.CreateObject("p");
+    p.transform().SetPosition({10, 0, 5});
+    p.transform().SetLocalEulerAngles({0, 90, 0});
+    GameObject& c = e.CreateObject("c", &p);
+    c.transform().SetLocalPosition({0, 0, 1});  // one unit forward of a parent turned to +x
+    const engine::Vec3 w = c.transform().position();
+    EXPECT_NEAR(w.x, 11, 1e-5);
+    EXPECT_NEAR(w.z, 5, 1e-5);
+    c.transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(c.transform().position().x, 0, 1e-5);
+    EXPECT_NEAR(c.transform().position().z, 0, 1e-5);
+}
+
+TEST(RandomTest, SameSeedSameNumbersAndRangesHoldTheirBounds) {
+    engine::Random a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 1000; ++i) {
+        const float v = a.Value();
+        EXPECT_EQ(v, b.Value());
+        differs |= v != c.Value();
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+        const int k = a.Range(3, 7);
+        b.Range(3, 7);
+        EXPECT_GE(k, 3);
+        EXPECT_LT(k, 7);
+        const float f = a.Range(-2.0f, 2.0f);
+        b.Range(-2.0f, 2.0f);
+        EXPECT_GE(f, -2.0f);
+        EXPECT_LE(f, 2.0f);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+// --- physics --------------------------------------------------------------------------------------------
+
+class ContactLog : public engine::Component {
+public:
+    std::string tag;
+    void OnContactBegin(engine::BoxCollider& other) override { Note(tag + " begin " + other.gameObject().name()); }
+    void OnContactStay(engine::BoxCollider& other) override { Note(tag + " stay " + other.gameObject().name()); }
+};
+
+engine::BoxCollider& Box(GameObject& o, engine::Vec3 size, bool moving) {
+    auto& c = o.AddComponent<engine::BoxCollider>();
+    c.size = size;
+    c.moving = moving;
+    return c;
+}
+
+TEST_F(EngineTest, ContactsBeginOnceStayEveryStepAndStandingPairsAreSilent) {
+    GameObject& t0 = e.CreateObject("t0");
+    Box(t0, {1, 0.2f, 1}, false);
+    t0.AddComponent<ContactLog>().tag = "t0";
+    GameObject& t1 = e.CreateObject("t1");
+    t1.transform().SetPosition({1, 0, 0});
+    Box(t1, {1, 0.2f, 1}, false);
+    GameObject& m = e.CreateObject("m");
+    Box(m, {0.4f, 0.4f, 0.4f}, true);
+    m.AddComponent<ContactLog>().tag = "m";
+    Frames(2);
+    // Only t0 overlaps; the tiles touch each other along a face and stand, so they report nothing.
+    EXPECT_EQ(events, (std::vector<std::string>{"1:t0 begin m", "1:m begin t0", "2:t0 stay m", "2:m stay t0"}));
+    events.clear();
+    m.transform().SetPosition({0.5f, 0, 0});  // overlapping both
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"3:t0 stay m", "3:m stay t0", "3:m begin t1"}));
+    events.clear();
+    m.transform().SetPosition({0.8f, 0, 0});  // [0.6, 1.0]: t0 ends at 0.5
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"4:m stay t1"}));
+}
+
+TEST_F(EngineTest, OverlapBoxFindsCollidersCreatedThisFrameInRegistrationOrder) {
+    for (int i = 0; i < 3; ++i) {
+        GameObject& t = e.CreateObject("t" + std::to_string(i));
+        t.transform().SetPosition({static_cast<float>(i), 0, 0});
+        Box(t, {1, 0.2f, 1}, false);
+    }
+    auto hits = e.Physics().OverlapBox({1, 0, 0}, {0.25f, 0.25f, 0.25f});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]->gameObject().name(), "t1");
+    hits = e.Physics().OverlapBox({1, 0, 0}, {1.1f, 0.25f, 0.25f});
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0]->gameObject().name(), "t0");
+    EXPECT_EQ(hits[2]->gameObject().name(), "t2");
+    // A switched-off collider is not found.
+    hits[1]->enabled = false;
+    EXPECT_EQ(e.Physics().OverlapBox({1, 0, 0}, {0.25f, 0.25f, 0.25f}).size(), 0u);
+}
+
+}  // namespace
