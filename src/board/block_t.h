@@ -14,7 +14,7 @@ class CubeMovement;
 class BonusPick;
 
 class BlockT : public engine::Component {
-public:
+  public:
     using BlockState = fc::BlockState;
 
     // --- static vocabulary ---
@@ -52,7 +52,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     void SpawnParticle();
     void PaintCube();
     engine::Routine AnimateButtonIE(bool up);

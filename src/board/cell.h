@@ -6,6 +6,9 @@
 // existing key keeps its place; removing an entry leaves a hole that iteration skips and that a later
 // compaction (when holes outnumber live entries) squeezes out without reordering the rest. Enumeration is
 // therefore always in insertion order, which the captures, queries, bot and end-of-level count rely on.
+// The index is lazy: `Clear` and `AddNew` (an append whose key is known to be new) only mark it stale, and
+// the next lookup or insertion rebuilds it, so maps that are filled often and looked up rarely (query
+// results, working sets of the capture) cost no hashing at all.
 #pragma once
 
 #include <algorithm>
@@ -48,7 +51,7 @@ const char* BlockStateName(BlockState s);
 
 template <class V>
 class CellMap {
-public:
+  public:
     struct Entry {
         Cell key;
         V value;
@@ -56,7 +59,7 @@ public:
     };
 
     class Iterator {
-    public:
+      public:
         Iterator(const std::vector<Entry>* v, std::size_t i) : v_(v), i_(i) { Skip(); }
         const Entry& operator*() const { return (*v_)[i_]; }
         const Entry* operator->() const { return &(*v_)[i_]; }
@@ -68,7 +71,7 @@ public:
         bool operator==(const Iterator& o) const { return i_ == o.i_; }
         bool operator!=(const Iterator& o) const { return i_ != o.i_; }
 
-    private:
+      private:
         void Skip() {
             while (i_ < v_->size() && !(*v_)[i_].live) ++i_;
         }
@@ -83,7 +86,9 @@ public:
 
     // Inserts a new entry at the end, or replaces the value of an existing one in place.
     void Add(Cell key, V value) {
-        if (table_.empty() || (used_ + 1) * 4 > table_.size() * 3) Rehash(table_.empty() ? 16 : table_.size() * 2);
+        EnsureIndex();
+        if (table_.empty() || (used_ + 1) * 4 > table_.size() * 3)
+            Rehash(table_.empty() ? 16 : table_.size() * 2);
         std::size_t slot = Probe(key);
         if (table_[slot] != kFree && table_[slot] != kGone) {
             entries_[table_[slot]].value = std::move(value);
@@ -94,9 +99,17 @@ public:
         entries_.push_back({key, std::move(value), true});
         ++count_;
     }
+    // Appends an entry whose key the caller knows is not in the map (a filter over another map, a search
+    // that keeps its own visited set). Costs no hashing: the index is rebuilt at the next lookup.
+    void AddNew(Cell key, V value) {
+        entries_.push_back({key, std::move(value), true});
+        ++count_;
+        stale_ = true;
+    }
     bool Contains(Cell key) const { return Find(key) != nullptr; }
     const V* Find(Cell key) const {
-        if (table_.empty()) return nullptr;
+        if (count_ == 0) return nullptr;
+        EnsureIndex();
         const std::size_t slot = Probe(key);
         const std::uint32_t i = table_[slot];
         return (i == kFree || i == kGone) ? nullptr : &entries_[i].value;
@@ -104,7 +117,8 @@ public:
     V* Find(Cell key) { return const_cast<V*>(static_cast<const CellMap*>(this)->Find(key)); }
     // Removes the entry without reordering the rest. Returns whether it was there.
     bool Remove(Cell key) {
-        if (table_.empty()) return false;
+        if (count_ == 0) return false;
+        EnsureIndex();
         const std::size_t slot = Probe(key);
         const std::uint32_t i = table_[slot];
         if (i == kFree || i == kGone) return false;
@@ -121,10 +135,12 @@ public:
     }
     // The earliest-added entry still present. Precondition: not empty.
     const Entry& First() const { return entries_[head_]; }
+    // Empties the map and keeps its storage; the index is wiped lazily, at the next insertion or lookup.
     void Clear() {
         entries_.clear();
-        std::fill(table_.begin(), table_.end(), kFree);
-        count_ = used_ = head_ = 0;
+        count_ = head_ = 0;
+        used_ = 0;
+        stale_ = !table_.empty();
     }
     void Reserve(std::size_t n) {
         entries_.reserve(n);
@@ -133,7 +149,7 @@ public:
         if (cap > table_.size()) Rehash(cap);
     }
 
-private:
+  private:
     static constexpr std::uint32_t kFree = 0xffffffffu;
     static constexpr std::uint32_t kGone = 0xfffffffeu;
 
@@ -153,9 +169,17 @@ private:
             slot = (slot + 1) & mask;
         }
     }
-    void Rehash(std::size_t capacity) {
+    // Brings the index up to date after AddNew or Clear: a table large enough for every entry.
+    void EnsureIndex() const {
+        if (!stale_) return;
+        std::size_t cap = table_.empty() ? 16 : table_.size();
+        while (cap * 3 < (entries_.size() + 1) * 4) cap *= 2;
+        Rehash(cap);
+    }
+    void Rehash(std::size_t capacity) const {
         table_.assign(capacity, kFree);
         used_ = 0;
+        stale_ = false;
         const std::size_t mask = capacity - 1;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             if (!entries_[i].live) continue;
@@ -179,10 +203,11 @@ private:
 
     static constexpr std::size_t kNone = ~std::size_t{0};
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> table_;
-    std::size_t count_ = 0;  // live entries
-    std::size_t used_ = 0;   // table slots not free (live or tombstone)
-    std::size_t head_ = 0;   // first live entry
+    mutable std::vector<std::uint32_t> table_;
+    std::size_t count_ = 0;         // live entries
+    mutable std::size_t used_ = 0;  // table slots not free (live or tombstone)
+    std::size_t head_ = 0;          // first live entry
+    mutable bool stale_ = false;    // entries were appended or cleared without updating table_
 };
 
 }  // namespace fc
