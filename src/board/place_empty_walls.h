@@ -7,14 +7,14 @@
 namespace fc {
 
 class PlaceEmptyWalls : public engine::Component {
-public:
+  public:
     engine::Vec2 FieldBorders{0, 0};
     engine::TemplateRef CheckBlock;  // wall piece template (carries an EmptyBlockWall)
     void Fill();
 };
 
 class EmptyBlockWall : public engine::Component {
-public:
+  public:
     void CheckBlock();
 };
 
