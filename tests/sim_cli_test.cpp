@@ -1,0 +1,120 @@
+// `floorclaim sim` as a designer or a script runs it: flags, errors and their exit codes, the board
+// picture, and the same trace for the same levels, seed and input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "session_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FreshDir;
+
+struct Result {
+    int code = -1;
+    std::string out;  // standard output and standard error
+};
+
+Result RunFloorclaim(const std::string& args) {
+    const std::string cmd = std::string(FLOORCLAIM_BINARY) + " " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct Dirs {
+    fs::path root = FreshDir("cli");
+    ~Dirs() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path Write(const std::string& name, const std::string& text) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name) << text;
+        return root / name;
+    }
+};
+
+const std::string kLevels = std::string(FLOORCLAIM_SOURCE_DIR) + "/levels";
+
+TEST(SimCliTest, UnknownFlagsAndBadValuesPrintTheUsageAndExitTwo) {
+    for (const char* args : {"sim --frobnicate", "sim --frames", "sim --dt -1", "sim --seed x"}) {
+        const Result r = RunFloorclaim(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_NE(r.out.find("usage: floorclaim sim"), std::string::npos) << args;
+    }
+}
+
+TEST(SimCliTest, AnUnreadableScriptNamesItsLine) {
+    Dirs d;
+    const fs::path script = d.Write("bad.script", "1 joystick 0 1\n# fine\n7 wobble 3\n");
+    const Result r = RunFloorclaim("sim --frames 5 --level-dir " + kLevels + " --input " + script.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("bad.script:3: unknown command 'wobble'"), std::string::npos) << r.out;
+}
+
+TEST(SimCliTest, MalformedLevelsAreAllReportedAndNothingIsWritten) {
+    Dirs d;
+    d.Write("levels/01-a.level", "grid:\n..Z\nend\n");
+    d.Write("levels/02-b.level", "speed: 3\ngrid:\n1.2\nend\n");
+    fs::create_directories(d.root / "data");
+    const Result r = RunFloorclaim("sim --frames 5 --level 2 --level-dir " + (d.root / "levels").string() + " --data-dir " +
+                         (d.root / "data").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("01-a.level:2:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("02-b.level:1:"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(d.root / "data"));
+}
+
+TEST(SimCliTest, AnUnusableDataDirectoryIsAClearError) {
+    Dirs d;
+    const fs::path file = d.Write("plain-file", "x");
+    const Result r = RunFloorclaim("sim --frames 5 --level-dir " + kLevels + " --data-dir " + (file / "sub").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("data directory"), std::string::npos) << r.out;
+}
+
+TEST(SimCliTest, TheSameSeedAndScriptGiveTheSameTrace) {
+    Dirs d;
+    const fs::path script = d.Write("run.script",
+                                    "5 joystick 0 1\n40 joystick 1 0\n70 joystick 0 -1\n100 joystick -1 0\n"
+                                    "130 joystick 0 1\n300 key R\n320 joystick 1 0\n");
+    auto run = [&](const char* name, int seed) {
+        const fs::path trace = d.root / name;
+        const Result r = RunFloorclaim("sim --frames 900 --seed " + std::to_string(seed) + " --level-dir " + kLevels +
+                             " --input " + script.string() + " --trace " + trace.string() + " --board");
+        EXPECT_EQ(r.code, 0) << r.out;
+        return std::make_pair(Read(trace), r.out);
+    };
+    const auto a = run("a.jsonl", 11);
+    const auto b = run("b.jsonl", 11);
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second, b.second);
+    for (const char* ev : {"\"scene_load\"", "\"match_start\"", "\"tile\"", "\"level_start\"", "\"capture\""})
+        EXPECT_NE(a.first.find(ev), std::string::npos) << ev;
+    // The restart at frame 300 loads the scene a second time.
+    EXPECT_NE(a.first.find("{\"frame\":301,\"time\":5,\"event\":\"scene_load\",\"scene\":0,\"load\":2}"),
+              std::string::npos);
+    // The board picture uses the level letters and the first trace line is the first frame.
+    EXPECT_NE(a.second.find("frames"), std::string::npos);
+    EXPECT_EQ(a.first.rfind("{\"frame\":1,", 0), 0u);
+}
+
+}  // namespace
