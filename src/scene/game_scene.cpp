@@ -6,6 +6,7 @@
 #include "board/place_empty_walls.h"
 #include "match/game.h"
 #include "match/score_panel.h"
+#include "movers/autopilot_start.h"
 #include "movers/bot_cube_movement.h"
 #include "movers/player_cube_movement.h"
 #include "movers/player_placer.h"
@@ -234,8 +235,15 @@ std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> l
         game.ConfettiOnWin = &confetti;
 
         // The two movers and their start places.
-        auto& player = BuildMover<fc::PlayerCubeMovement>(e, "Player", fc::BlockState::Player1Painting, death);
-        player.joystik = &stick;
+        if (options.autopilot) {
+            auto& autopilot =
+                BuildMover<fc::BotCubeMovement>(e, "Player", fc::BlockState::Player1Painting, death);
+            autopilot.gameObject().AddComponent<fc::AutopilotStart>();
+        } else {
+            auto& player =
+                BuildMover<fc::PlayerCubeMovement>(e, "Player", fc::BlockState::Player1Painting, death);
+            player.joystik = &stick;
+        }
         BuildMover<fc::BotCubeMovement>(e, "Bot", fc::BlockState::Player2Painting, death);
         e.CreateObject("PlayerPlacer").AddComponent<fc::PlayerPlacer>().PlayerState = fc::BlockState::Player1Painting;
         e.CreateObject("BotPlacer").AddComponent<fc::PlayerPlacer>().PlayerState = fc::BlockState::Player2Painting;
