@@ -13,6 +13,10 @@ using std::suspend_never;
 }  // namespace engine::co
 #elif __has_include(<experimental/coroutine>)
 #include <experimental/coroutine>
+// clang 14 warns that the experimental traits go away in LLVM 15; this libc++ has nothing else.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+#endif
 namespace engine::co {
 using std::experimental::coroutine_handle;
 using std::experimental::suspend_always;

@@ -103,9 +103,20 @@ bool ParseIntWord(std::string_view w, int& out) {
 bool ParseFloatWord(std::string_view w, float& out) {
     if (!w.empty() && w.front() == '+') w.remove_prefix(1);
     if (w.empty()) return false;
-    const char* end = w.data() + w.size();
-    const auto [ptr, ec] = std::from_chars(w.data(), end, out, std::chars_format::general);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    // Plain decimal notation only (digits, one sign, a point, an exponent): no hex, no "inf", no spaces.
+    // strtof rather than from_chars, which the web build's standard library lacks for floats; the program
+    // never changes the C locale, so the decimal point is always '.'.
+    if (!std::all_of(w.begin(), w.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
+        }))
+        return false;
+    const std::string text(w);
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 bool IsKeyLike(std::string_view s) {
