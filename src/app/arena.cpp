@@ -1,0 +1,393 @@
+// The arena: autopilot against bot on every level, in parallel worker threads (what and how: arena.h).
+#include "app/arena.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/data_dir.h"
+#include "platform/trace.h"
+#include "scene/game_session.h"
+
+#ifndef FLOORCLAIM_SOURCE_DIR
+#define FLOORCLAIM_SOURCE_DIR "."
+#endif
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+const char* ArenaUsage() {
+    return "usage: floorclaim arena --matches N [options]\n"
+           "  --matches N         matches per level (autopilot against bot)\n"
+           "  --level-dir DIR     level files (default: levels/)\n"
+           "  --seed S            seed of the first match of each level; match m plays with S + m (default "
+           "1)\n"
+           "  --time-limit SECS   game seconds after which a match counts as stalled (default 300)\n"
+           "  --json              print the results as JSON\n"
+           "  --jobs N            worker threads (default: one per core)\n";
+}
+
+namespace {
+
+// A temporary directory of one worker, removed with it.
+class WorkerDir {
+  public:
+    WorkerDir() {
+        std::random_device rd;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            fs::path p = fs::temp_directory_path() / ("floorclaim-arena-" + std::to_string(rd()));
+            std::error_code ec;
+            if (fs::create_directory(p, ec)) path_ = p;
+        }
+        if (path_.empty())
+            throw std::runtime_error("cannot create a temporary data directory for an arena worker");
+    }
+    ~WorkerDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    WorkerDir(const WorkerDir&) = delete;
+    WorkerDir& operator=(const WorkerDir&) = delete;
+
+    // Empties the directory, so that the next match starts like a first launch.
+    const fs::path& Fresh() {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(path_, ec)) fs::remove_all(entry.path(), ec);
+        if (const std::string problem = engine::PrepareDataDir(path_); !problem.empty())
+            throw std::runtime_error(problem);
+        return path_;
+    }
+
+  private:
+    fs::path path_;
+};
+
+fs::path DefaultLevelDir() {
+    if (fs::exists("levels")) return "levels";
+    return fs::path(FLOORCLAIM_SOURCE_DIR) / "levels";
+}
+
+bool ParseCount(const std::string& s, std::uint64_t& out) {
+    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoull(s.c_str(), &end, 10);
+    return errno == 0 && end == s.c_str() + s.size();
+}
+
+// Numbers as the tables and the JSON show them: up to one decimal for seconds.
+std::string Seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", s);
+    return buf;
+}
+
+std::string JsonNumber(const std::optional<double>& v) {
+    if (!v) return "null";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", *v);
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string PadLeft(const std::string& s, std::size_t w) {
+    return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
+}
+std::string PadRight(const std::string& s, std::size_t w) {
+    return s.size() >= w ? s : s + std::string(w - s.size(), ' ');
+}
+
+std::uint64_t LimitFrames(double timeLimit, float dt) {
+    return static_cast<std::uint64_t>(std::ceil(timeLimit / static_cast<double>(dt) - 1e-9));
+}
+
+}  // namespace
+
+MatchResult PlayArenaMatch(const std::shared_ptr<const scene::LevelSet>& levels, int level,
+                           std::uint64_t seed, double timeLimit, float dt, const fs::path& dataDir) {
+    scene::SessionOptions options;
+    options.dataDir = dataDir;
+    options.seed = seed;
+    options.level = level;
+    options.scene.autopilot = true;
+    MatchResult r;
+    r.level = level;
+    r.seed = seed;
+    scene::GameSession session(levels, options);
+    const std::uint64_t limit = LimitFrames(timeLimit, dt);
+    std::uint64_t frames = 0;
+    while (frames < limit) {
+        session.Step(dt);
+        ++frames;
+        if (session.LevelEnded()) break;
+    }
+    r.ended = session.LevelEnded();
+    r.playerWon = r.ended && session.Won().value_or(false);
+    r.seconds = static_cast<double>(frames) * static_cast<double>(dt);
+    return r;
+}
+
+std::vector<MatchResult> PlayArena(const std::shared_ptr<const scene::LevelSet>& levels,
+                                   const ArenaOptions& options,
+                                   const std::function<void(std::size_t, std::size_t)>& progress) {
+    const std::size_t perLevel = static_cast<std::size_t>(std::max(options.matches, 0));
+    const std::size_t total = levels->levels.size() * perLevel;
+    std::vector<MatchResult> results(total);
+    if (total == 0) {
+        if (progress) progress(0, 0);
+        return results;
+    }
+    unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, total));
+
+    std::atomic<std::size_t> next{0};
+    std::mutex m;
+    std::condition_variable cv;
+    std::size_t done = 0;
+    std::exception_ptr failure;
+
+    auto worker = [&] {
+        try {
+            WorkerDir dir;
+            for (;;) {
+                const std::size_t i = next.fetch_add(1);
+                if (i >= total) break;
+                {
+                    std::lock_guard<std::mutex> lock(m);
+                    if (failure) break;
+                }
+                const int level = static_cast<int>(i / perLevel);
+                const std::uint64_t seed = options.seed + (i % perLevel);
+                results[i] = PlayArenaMatch(levels, level, seed, options.timeLimit, options.dt, dir.Fresh());
+                {
+                    std::lock_guard<std::mutex> lock(m);
+                    ++done;
+                }
+                cv.notify_one();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m);
+            if (!failure) failure = std::current_exception();
+            next = total;
+        }
+        cv.notify_one();
+    };
+
+    std::vector<std::thread> threads;
+    threads.reserve(jobs);
+    for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(worker);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        std::size_t reported = 0;
+        auto last = std::chrono::steady_clock::now();
+        while (done < total && !failure) {
+            cv.wait_for(lock, std::chrono::milliseconds(500));
+            const auto now = std::chrono::steady_clock::now();
+            if (progress && done != reported && done < total &&
+                now - last >= std::chrono::milliseconds(500)) {
+                reported = done;
+                last = now;
+                const std::size_t d = done;
+                lock.unlock();
+                progress(d, total);
+                lock.lock();
+            }
+        }
+    }
+    for (auto& t : threads) t.join();
+    if (failure) std::rethrow_exception(failure);
+    if (progress) progress(total, total);
+    return results;
+}
+
+std::vector<LevelSummary> SummariseArena(const scene::LevelSet& levels,
+                                         const std::vector<MatchResult>& results) {
+    std::vector<LevelSummary> out(levels.levels.size());
+    std::vector<std::vector<double>> lengths(out.size());
+    for (std::size_t l = 0; l < out.size(); ++l) {
+        out[l].level = static_cast<int>(l);
+        out[l].name = levels.levels[l].name;
+        out[l].file = levels.levels[l].file;
+    }
+    for (const MatchResult& r : results) {
+        if (r.level < 0 || static_cast<std::size_t>(r.level) >= out.size()) continue;
+        LevelSummary& s = out[static_cast<std::size_t>(r.level)];
+        ++s.matches;
+        if (!r.ended) {
+            s.stalled.push_back(r.seed);
+            continue;
+        }
+        (r.playerWon ? s.playerWins : s.botWins) += 1;
+        lengths[static_cast<std::size_t>(r.level)].push_back(r.seconds);
+    }
+    for (std::size_t l = 0; l < out.size(); ++l) {
+        std::vector<double>& v = lengths[l];
+        if (v.empty()) continue;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        out[l].medianSeconds = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        out[l].longestSeconds = v.back();
+    }
+    return out;
+}
+
+std::string FormatArenaTable(const std::vector<LevelSummary>& summary, const ArenaOptions& options) {
+    std::size_t nameWidth = 4;
+    for (const auto& s : summary) nameWidth = std::max(nameWidth, s.name.size());
+    std::string out =
+        "Arena: " + std::to_string(options.matches) + " matches per level, seeds " +
+        std::to_string(options.seed) + " to " +
+        std::to_string(options.seed + static_cast<std::uint64_t>(std::max(options.matches, 1) - 1)) +
+        ", time limit " + Seconds(options.timeLimit) + " s\n\n";
+    out += "level  " + PadRight("name", nameWidth) +
+           "  matches  player wins  bot wins  median s  longest s  stalled\n";
+    for (const auto& s : summary) {
+        out += PadLeft(std::to_string(s.level), 5) + "  " + PadRight(s.name, nameWidth) + "  " +
+               PadLeft(std::to_string(s.matches), 7) + "  " + PadLeft(std::to_string(s.playerWins), 11) +
+               "  " + PadLeft(std::to_string(s.botWins), 8) + "  " +
+               PadLeft(s.medianSeconds ? Seconds(*s.medianSeconds) : "-", 8) + "  " +
+               PadLeft(s.longestSeconds ? Seconds(*s.longestSeconds) : "-", 9) + "  " +
+               PadLeft(std::to_string(s.stalled.size()), 7) + "\n";
+    }
+    bool anyStalled = false;
+    for (const auto& s : summary) anyStalled = anyStalled || !s.stalled.empty();
+    if (anyStalled) {
+        const std::uint64_t frames = LimitFrames(options.timeLimit, options.dt);
+        out += "\nMatches that did not end within " + Seconds(options.timeLimit) +
+               " s (replay one with the command):\n";
+        for (const auto& s : summary) {
+            for (const std::uint64_t seed : s.stalled) {
+                out += "  level " + std::to_string(s.level) + " (" + s.name + "), seed " +
+                       std::to_string(seed) + ":  floorclaim sim --level " + std::to_string(s.level) +
+                       " --seed " + std::to_string(seed) + " --autopilot --frames " + std::to_string(frames) +
+                       " --board\n";
+            }
+        }
+    }
+    return out;
+}
+
+std::string FormatArenaJson(const std::vector<LevelSummary>& summary, const ArenaOptions& options) {
+    std::string out = "{\"matches_per_level\":" + std::to_string(options.matches) +
+                      ",\"seed\":" + std::to_string(options.seed) +
+                      ",\"time_limit\":" + JsonNumber(options.timeLimit) + ",\"levels\":[";
+    for (std::size_t i = 0; i < summary.size(); ++i) {
+        const LevelSummary& s = summary[i];
+        if (i) out += ",";
+        out += "\n{\"level\":" + std::to_string(s.level) + ",\"name\":" + engine::JsonEscape(s.name) +
+               ",\"file\":" + engine::JsonEscape(s.file) + ",\"matches\":" + std::to_string(s.matches) +
+               ",\"player_wins\":" + std::to_string(s.playerWins) +
+               ",\"bot_wins\":" + std::to_string(s.botWins) +
+               ",\"median_seconds\":" + JsonNumber(s.medianSeconds) +
+               ",\"longest_seconds\":" + JsonNumber(s.longestSeconds) + ",\"stalled\":[";
+        for (std::size_t k = 0; k < s.stalled.size(); ++k)
+            out += (k ? "," : "") + std::to_string(s.stalled[k]);
+        out += "]}";
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+int RunArena(const std::vector<std::string>& args) {
+    auto usage = [](const std::string& why) {
+        std::fprintf(stderr, "floorclaim arena: %s\n%s", why.c_str(), ArenaUsage());
+        return 2;
+    };
+    ArenaOptions o;
+    bool haveMatches = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        std::uint64_t n = 0;
+        if (a == "--json") {
+            o.json = true;
+        } else if (a == "--matches") {
+            if (!value(v) || !ParseCount(v, n) || n < 1 || n > 1000000)
+                return usage("--matches needs a number from 1 to 1000000");
+            o.matches = static_cast<int>(n);
+            haveMatches = true;
+        } else if (a == "--level-dir") {
+            if (!value(v)) return usage("--level-dir needs a directory");
+            o.levelDir = v;
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseCount(v, n)) return usage("--seed needs a whole number");
+            o.seed = n;
+        } else if (a == "--time-limit") {
+            char* end = nullptr;
+            if (!value(v)) return usage("--time-limit needs a number of game seconds");
+            const double t = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !(t > 0) || t > 1e6)
+                return usage("--time-limit needs game seconds above 0 (at most 1000000)");
+            o.timeLimit = t;
+        } else if (a == "--jobs") {
+            if (!value(v) || !ParseCount(v, n) || n < 1 || n > 1024)
+                return usage("--jobs needs a number from 1 to 1024");
+            o.jobs = static_cast<unsigned>(n);
+        } else {
+            return usage("unknown option '" + a + "'");
+        }
+    }
+    if (!haveMatches) return usage("--matches is required");
+    if (o.seed > UINT64_MAX - static_cast<std::uint64_t>(o.matches))
+        return usage("--seed is too large for that many matches");
+
+    const fs::path dir = o.levelDir.empty() ? DefaultLevelDir() : o.levelDir;
+    auto levels = std::make_shared<scene::LevelSet>(scene::LoadLevelDir(dir));
+    if (!levels->errors.empty()) {
+        for (const auto& e : levels->errors) std::fprintf(stderr, "%s\n", scene::FormatError(e).c_str());
+        std::fprintf(stderr, "floorclaim arena: %zu problem%s in the level files; nothing was run\n",
+                     levels->errors.size(), levels->errors.size() == 1 ? "" : "s");
+        return 1;
+    }
+    if (levels->levels.empty()) {
+        std::fprintf(stderr, "floorclaim arena: no level files in %s\n", dir.string().c_str());
+        return 1;
+    }
+    const unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    std::fprintf(stderr, "arena: %zu levels x %d matches from %s on %u worker%s\n", levels->levels.size(),
+                 o.matches, dir.string().c_str(), jobs, jobs == 1 ? "" : "s");
+
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<MatchResult> results;
+    try {
+        results = PlayArena(levels, o, [](std::size_t done, std::size_t total) {
+            std::fprintf(stderr, "arena: %zu/%zu matches played\n", done, total);
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "floorclaim arena: %s\n", e.what());
+        return 1;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double gameSeconds = 0;
+    for (const auto& r : results) gameSeconds += r.seconds;
+    std::fprintf(stderr,
+                 "arena: %zu matches in %.2f s wall time: %.1f matches/s, %.0f game seconds per second\n",
+                 results.size(), wall, wall > 0 ? static_cast<double>(results.size()) / wall : 0.0,
+                 wall > 0 ? gameSeconds / wall : 0.0);
+
+    const std::vector<LevelSummary> summary = SummariseArena(*levels, results);
+    const std::string text = o.json ? FormatArenaJson(summary, o) : FormatArenaTable(summary, o);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+}  // namespace app
