@@ -190,19 +190,44 @@ TEST(CubeStun, BackToTheSafeCellTrailGoneAtTheEndOfTheFrameMovingAgainTwoSeconds
     ASSERT_GT(w.RunUntil([&] { return player.CellPosition() == Cell{3, 0}; }, 60), 0);
 }
 
-TEST(CubeStun, AStunDuringTheCoolDownRestartsTheTwoSeconds) {
+std::vector<engine::GameObject*> Named(engine::Engine& e, const std::string& name) {
+    std::vector<engine::GameObject*> out;
+    for (auto* p : e.FindObjectsOfType<engine::ParticleSystem>())
+        if (p->gameObject().name() == name) out.push_back(&p->gameObject());
+    return out;
+}
+
+TEST(CubeStun, AStunDuringTheCoolDownRestartsTheTwoSecondsWithItsEffects) {
     MoverWorld w;
     w.Board("b...\n");
     auto& player = w.AddPlayer(0, 0);
+    player.deathParticles = std::make_shared<engine::Template>(
+        engine::Template{"DeathBurst", {-90, 0, 0}, {1, 1, 1}, [](engine::GameObject& o) {
+                             o.AddComponent<engine::ParticleSystem>();
+                         }});
+    auto& stars = w.engine.CreateObject("Stars", &player.gameObject()).AddComponent<engine::ParticleSystem>();
+    player.starsParticles = &stars;
     w.Settle();
     player.Respawn();
+    EXPECT_TRUE(stars.playing);
+    // The death burst is a copy of the template at the cube, in the template's own rotation.
+    auto bursts = Named(w.engine, "DeathBurst");
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0]->transform().position(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(bursts[0]->transform().eulerAngles(), (Vec3{-90, 0, 0}));
     w.Run(60);
     EXPECT_TRUE(player.CantMove());
     player.Respawn();
+    EXPECT_EQ(Named(w.engine, "DeathBurst").size(), 2u);
     w.Run(100);  // 2.67 s after the first stun, 1.67 s after the second
     EXPECT_TRUE(player.CantMove());
+    EXPECT_TRUE(stars.playing);
+    EXPECT_EQ(Named(w.engine, "DeathBurst").size(), 2u);
     w.Run(25);
     EXPECT_FALSE(player.CantMove());
+    EXPECT_FALSE(stars.playing);
+    EXPECT_EQ(Named(w.engine, "DeathBurst").size(), 1u);  // each copy goes 3 s after its stun
+    EXPECT_EQ(stars.plays, 2);
 }
 
 // --- a whole closure ----------------------------------------------------------------------------------
