@@ -2,9 +2,10 @@
 //
 // What it gives: a player cube (`ProbePlayer`, a PlayerCubeMovement whose steering rule can be called
 // directly) with its painter child, an idle rival (a plain CubeMovement that nothing steers, so it stands
-// where it is and only paints and gets stunned) with its painter child, start placers, the on-screen joystick the player and the match read,
-// and a tiny input-script driver: `Play` holds joystick values for a number of frames, `Drive` holds a
-// direction until the player reaches a cell, then takes the next leg.
+// where it is and only paints and gets stunned) with its painter child, start placers, the on-screen
+// joystick the player and the match read, and a tiny input-script driver: `Play` holds joystick values
+// for a number of frames, `Drive` holds a direction until the player reaches a cell, then takes the next
+// leg.
 //
 // The painter is authored like the game's: a child object at local (0, 0, 0) with a TriggerPainter and a
 // moving BoxCollider of (0.4, 0.4, 0.4); the mover itself has no collider. Against tiles whose standing
