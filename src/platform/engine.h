@@ -38,6 +38,7 @@ class PhysicsWorld;
 class KeyValueStore;
 class PreferenceStore;
 class AnalyticsSink;
+class AudioDevice;
 
 // ---------------------------------------------------------------------------------------------------------
 // Transform: local position, Euler rotation (degrees) and scale, a parent and children, and the world
@@ -301,6 +302,9 @@ public:
     PreferenceStore* Preferences() const { return prefs_; }
     void SetAnalytics(AnalyticsSink* s) { analytics_ = s; }
     AnalyticsSink* Analytics() const { return analytics_; }
+    // The sound output (audio.h); none: sounds are silent. The device must outlive the scene's audio sources.
+    void SetAudio(AudioDevice* d) { audio_ = d; }
+    AudioDevice* Audio() const { return audio_; }
 
     // --- statistics for tests and benchmarks -------------------------------------------------------------
     std::size_t LiveRoutines() const { return liveRoutines_; }
@@ -413,6 +417,7 @@ private:
     KeyValueStore* saveStore_ = nullptr;
     PreferenceStore* prefs_ = nullptr;
     AnalyticsSink* analytics_ = nullptr;
+    AudioDevice* audio_ = nullptr;
     Engine* previous_ = nullptr;
 };
 
