@@ -1,4 +1,7 @@
 # The Debian packages each command needs; sourced by ./play, ./test and ./bench.
-BUILD_PACKAGES=(g++ cmake ninja-build nlohmann-json3-dev)
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev emscripten)
+# The desktop player needs SDL2, OpenGL ES 3 headers, the stb headers (TrueType, PNG), the DejaVu font and
+# Mesa's OpenGL ES drivers; its tests run it under a virtual X server (xvfb-run needs xauth).
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config nlohmann-json3-dev
+                libsdl2-dev libgles-dev libstb-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0)
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth)
 BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev)

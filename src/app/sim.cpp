@@ -217,12 +217,4 @@ int RunSim(const std::vector<std::string>& args) {
     return Run(f, false);
 }
 
-int RunHeadlessPlay(const std::vector<std::string>& args) {
-    SimFlags f;
-    if (int code = ParseFlags(args, f)) return code;
-    std::printf("The desktop player is not built yet: playing a headless match instead (floorclaim sim).\n");
-    f.board = true;
-    return Run(f, true);
-}
-
 }  // namespace app

@@ -7,8 +7,6 @@
 namespace app {
 
 int RunSim(const std::vector<std::string>& args);
-// Without a desktop player: a headless match that says what it is doing.
-int RunHeadlessPlay(const std::vector<std::string>& args);
 const char* SimUsage();
 
 }  // namespace app

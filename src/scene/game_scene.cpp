@@ -14,6 +14,7 @@
 #include "movers/trigger_painter.h"
 #include "platform/components.h"
 #include "platform/physics.h"
+#include "platform/ui_image.h"
 #include "scene/level_settings.h"
 #include "services/main_singletone.h"
 #include "services/save_singletone.h"
@@ -196,6 +197,7 @@ std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> l
         e.CreateObject("Camera").AddComponent<engine::Camera>();
         GameObject& joystick = e.CreateObject("Joystick");
         auto& stick = joystick.AddComponent<engine::OnScreenJoystick>();
+        joystick.AddComponent<engine::UIImage>().color = {1, 1, 1, 0.9f};  // the ring and knob
 
         // The match controller and what it refers to.
         GameObject& gameObject = e.CreateObject("Game");
@@ -212,12 +214,23 @@ std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> l
         GameObject& panel = e.CreateObject("ScorePanel");
         AddRect(panel, {0.5f, 1}, {0.5f, 1}, {-450, -220}, {450, -120}, {0.5f, 0.5f});
         auto& score = panel.AddComponent<fc::ScorePanel>();
+        // The bars' look: a pale track, each side's bar in its colour, a white frame over them.
+        auto barLook = [](GameObject& o, engine::Color c, float border) {
+            auto& image = o.AddComponent<engine::UIImage>();
+            image.color = c;
+            image.cornerRadius = 26;
+            image.border = border;
+        };
+        barLook(panel, {1, 1, 1, 0.55f}, 0);
         GameObject& bar1 = e.CreateObject("Player1Bar", &panel);
         score.Player1Sc = &AddRect(bar1, {0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
+        barLook(bar1, DefaultLook().player1->color, 0);
         GameObject& bar2 = e.CreateObject("Player2Bar", &panel);
         score.Player2Sc = &AddRect(bar2, {1, 0}, {1, 1}, {0, 0}, {0, 0}, {1, 0.5f});
+        barLook(bar2, DefaultLook().player2->color, 0);
         GameObject& frame = e.CreateObject("FullBar", &panel);
         AddRect(frame, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        barLook(frame, {1, 1, 1, 1}, 7);
         GameObject& label = e.CreateObject("LevelText", &panel);
         AddRect(label, {0.5f, 0}, {0.5f, 0}, {-300, -110}, {300, -10}, {0.5f, 1});
         score.levelText = &label.AddComponent<engine::TextLabel>();

@@ -1,0 +1,374 @@
+// The desktop player: parse the flags, load the levels, open the window (or say in one message what failed
+// and how to run headless, exit 1), and run the frame loop until the window is closed, Escape quits, a
+// SIGINT or SIGTERM arrives, or the requested number of frames has been shown.
+//
+// A frame: the window's events into the players' input, the real frame time clamped to 0.1 s (or the fixed
+// --dt), the input written into the engine, pending button clicks, then one engine frame, during which the
+// engine's render step reads the scene and draws it; then the buffers are swapped. --screenshot writes the
+// last frame as a PNG before it is swapped; --frame-stats times the simulation (the engine frame without its
+// render step) and the rendering (reading the scene, drawing, waiting for the GPU, swapping) separately.
+//
+// Assumptions: the level files and the data directory are checked the way the simulation checks them
+// (sim.cpp). Recording runs (--screenshot, --frame-stats, --frames) use a fresh temporary data directory
+// unless --data-dir is given, so they never touch a player's progress. Exit codes: 0 done, 1 the levels,
+// the data directory, the window or the graphics are unusable, 2 bad usage or script.
+#include "app/play.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "board/field.h"
+#include "platform/data_dir.h"
+#include "platform/input_script.h"
+#include "scene/game_session.h"
+#include "scene/level_file.h"
+
+#ifdef FLOORCLAIM_DESKTOP
+#include "platform/desktop/sdl_input.h"
+#include "platform/desktop/signals.h"
+#include "platform/desktop/window.h"
+#include "render/font.h"
+#include "render/renderer.h"
+#include "render/scene_draw.h"
+#endif
+
+#ifndef FLOORCLAIM_SOURCE_DIR
+#define FLOORCLAIM_SOURCE_DIR "."
+#endif
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+const char* PlayUsage() {
+    return "usage: floorclaim [options]        play in a window (mouse, touch, arrow keys or WASD)\n"
+           "  --level-dir DIR     level files (default: levels/)\n"
+           "  --level N           saved level number to start from\n"
+           "  --seed N            random seed (default 1)\n"
+           "  --dt SECONDS        fixed frame step (default: the real frame time, at most 0.1 s)\n"
+           "  --data-dir DIR      saves, preferences, analytics (default: the player's data directory)\n"
+           "  --input FILE        input script (docs/sim.md)\n"
+           "  --autopilot         the player's cube plays by itself\n"
+           "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   write the last frame as a PNG (with --frames, default 1)\n"
+           "  --frame-stats N     play N frames as fast as possible and print the frame times\n"
+           "  --width W --height H  window size (default 1280 x 720)\n"
+           "  --fullscreen        start in full screen (F11 toggles)\n"
+           "  --log               print the debug log as it is written\n"
+           "keys: arrows/WASD steer, R restarts, G makes the bot replan, Escape quits, F11 full screen\n";
+}
+
+namespace {
+
+struct PlayFlags {
+    fs::path levelDir;
+    std::optional<int> level;
+    std::uint64_t seed = 1;
+    std::optional<float> dt;
+    std::optional<fs::path> dataDir;
+    std::optional<std::string> input, screenshot;
+    std::uint64_t frames = 0;  // 0: until closed
+    std::uint64_t frameStats = 0;
+    int width = 1280, height = 720;
+    bool autopilot = false, fullscreen = false, log = false;
+};
+
+bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    char* end = nullptr;
+    out = std::strtoull(s.c_str(), &end, 10);
+    return end == s.c_str() + s.size();
+}
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "floorclaim: %s\n%s", why.c_str(), PlayUsage());
+    return 2;
+}
+
+int ParseFlags(const std::vector<std::string>& args, PlayFlags& f) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        auto value = [&] {
+            if (i + 1 >= args.size()) return false;
+            v = args[++i];
+            return true;
+        };
+        std::uint64_t n = 0;
+        if (a == "--autopilot") {
+            f.autopilot = true;
+        } else if (a == "--fullscreen") {
+            f.fullscreen = true;
+        } else if (a == "--log") {
+            f.log = true;
+        } else if (a == "--level-dir") {
+            if (!value()) return Usage("--level-dir needs a directory");
+            f.levelDir = v;
+        } else if (a == "--level") {
+            if (!value() || !ParseUnsigned(v, n) || n > 1000000)
+                return Usage("--level needs a level number (0 or more)");
+            f.level = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!value() || !ParseUnsigned(v, n)) return Usage("--seed needs a whole number");
+            f.seed = n;
+        } else if (a == "--dt") {
+            if (!value()) return Usage("--dt needs a number of seconds");
+            char* end = nullptr;
+            const float dt = std::strtof(v.c_str(), &end);
+            if (end != v.c_str() + v.size() || !(dt > 0) || dt > 1)
+                return Usage("--dt needs seconds between 0 and 1");
+            f.dt = dt;
+        } else if (a == "--data-dir") {
+            if (!value()) return Usage("--data-dir needs a directory");
+            f.dataDir = v;
+        } else if (a == "--input") {
+            if (!value()) return Usage("--input needs a file");
+            f.input = v;
+        } else if (a == "--screenshot") {
+            if (!value() || v.empty()) return Usage("--screenshot needs a file name");
+            f.screenshot = v;
+        } else if (a == "--frames") {
+            if (!value() || !ParseUnsigned(v, n) || n == 0)
+                return Usage("--frames needs a number of frames (1 or more)");
+            f.frames = n;
+        } else if (a == "--frame-stats") {
+            if (!value() || !ParseUnsigned(v, n) || n == 0)
+                return Usage("--frame-stats needs a number of frames (1 or more)");
+            f.frameStats = n;
+        } else if (a == "--width" || a == "--height") {
+            if (!value() || !ParseUnsigned(v, n) || n < 64 || n > 16384)
+                return Usage(a + " needs a size in pixels (64 to 16384)");
+            (a == "--width" ? f.width : f.height) = static_cast<int>(n);
+        } else {
+            return Usage("unknown option '" + a + "'");
+        }
+    }
+    if (f.screenshot && f.frames == 0) f.frames = 1;
+    if (f.frameStats && f.screenshot) return Usage("--frame-stats and --screenshot do not go together");
+    return 0;
+}
+
+#ifdef FLOORCLAIM_DESKTOP
+
+fs::path DefaultLevelDir() {
+    if (fs::exists("levels")) return "levels";
+    return fs::path(FLOORCLAIM_SOURCE_DIR) / "levels";
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::random_device rd;
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+            fs::path p = fs::temp_directory_path() / ("floorclaim-play-" + std::to_string(rd()));
+            std::error_code ec;
+            if (fs::create_directory(p, ec)) path = p;
+        }
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+int NoWindow(const std::string& what) {
+    std::fprintf(stderr,
+                 "floorclaim: %s.\nThe game needs a display with OpenGL ES 3.0 to open its window; to play "
+                 "without a window, run the headless game: floorclaim sim\n",
+                 what.c_str());
+    return 1;
+}
+
+std::string FontPath() {
+    if (const char* env = std::getenv("FLOORCLAIM_FONT"); env && *env) return env;
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
+// Mean and 99th percentile of a list of durations in milliseconds.
+struct Summary {
+    double mean = 0, p99 = 0;
+};
+Summary Summarise(std::vector<double> v) {
+    Summary s;
+    if (v.empty()) return s;
+    for (double x : v) s.mean += x;
+    s.mean /= static_cast<double>(v.size());
+    std::sort(v.begin(), v.end());
+    const auto idx = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(v.size()))) - 1;
+    s.p99 = v[std::min(idx, v.size() - 1)];
+    return s;
+}
+
+int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& levels,
+              const scene::SessionOptions& options, engine::InputScript* script) {
+    using Clock = std::chrono::steady_clock;
+    desktop::InstallStopSignals();
+    std::string error;
+    desktop::WindowOptions wo;
+    wo.width = f.width;
+    wo.height = f.height;
+    wo.fullscreen = f.fullscreen;
+    wo.vsync = f.frameStats == 0;
+    auto window = desktop::Window::Open(wo, error);
+    if (!window) return NoWindow(error);
+    auto renderer = render::Renderer::Create(error);
+    if (!renderer) return NoWindow(error);
+    std::string fontError;
+    std::unique_ptr<render::Font> font = render::Font::Load(FontPath(), fontError);
+    if (!font) std::fprintf(stderr, "floorclaim: %s; the game runs without text\n", fontError.c_str());
+
+    scene::GameSession session(levels, options);
+    session.SetScript(script);
+    engine::Engine& engine = session.Engine();
+    render::SceneDrawer drawer(font.get());
+    render::PlayerInput input;
+    render::DrawList list;
+    desktop::SdlInput events(*window, input, [&] {
+        int w = 0, h = 0;
+        window->DrawableSize(w, h);
+        return render::LayoutCanvas(engine, static_cast<float>(w), static_cast<float>(h));
+    });
+
+    const bool timing = f.frameStats > 0;
+    const std::uint64_t maxFrames = timing ? f.frameStats : f.frames;
+    std::vector<double> simMs, renderMs, frameMs;
+    double drawMs = 0;
+    int drawW = 0, drawH = 0;
+    engine.onRender = [&] {
+        const auto t0 = Clock::now();
+        window->DrawableSize(drawW, drawH);
+        render::Overlay overlay{input.Joystick(), input.PressedButton()};
+        drawer.Build(engine, drawW, drawH, overlay, engine.DeltaTime(), list);
+        renderer->Draw(list);
+        if (timing) renderer->Finish();
+        drawMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+
+    int code = 0;
+    auto last = Clock::now();
+    std::uint64_t frames = 0;
+    while (true) {
+        if (!events.Poll() || desktop::StopRequested()) break;
+        events.ReadHeldKeys();
+        const auto now = Clock::now();
+        float dt = f.dt ? *f.dt : std::chrono::duration<float>(now - last).count();
+        if (!f.dt && (frames == 0 || timing))
+            dt = 1.0f / 60.0f;  // timing runs play the same frames every time
+        dt = std::clamp(dt, 1e-4f, 0.1f);
+        last = now;
+        input.Apply(engine.Input(), dt);
+        input.RunClicks();
+        drawMs = 0;
+        const auto t0 = Clock::now();
+        session.Step(dt);
+        const double stepMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        ++frames;
+        const bool lastFrame = (maxFrames && frames >= maxFrames) || session.QuitRequested();
+        if (f.screenshot && lastFrame) {
+            const std::vector<std::uint8_t> pixels = renderer->ReadPixels(drawW, drawH);
+            if (!render::WritePng(*f.screenshot, drawW, drawH, pixels, error)) {
+                std::fprintf(stderr, "floorclaim: %s\n", error.c_str());
+                code = 1;
+            }
+        }
+        const auto t1 = Clock::now();
+        window->Swap();
+        const double swapMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+        if (timing) {
+            simMs.push_back(stepMs - drawMs);
+            renderMs.push_back(drawMs + swapMs);
+            frameMs.push_back(stepMs + swapMs);
+        }
+        if (lastFrame) break;
+    }
+    if (desktop::StopRequested())
+        std::fprintf(stderr, "floorclaim: stopped by signal %d; everything is saved\n",
+                     desktop::StopSignal());
+    session.Flush();
+    if (timing) {
+        // The first frames compile shaders and bake the glyph atlases; they are left out of the figures.
+        const std::size_t skip = std::min<std::size_t>(10, simMs.size() / 10);
+        auto tail = [skip](const std::vector<double>& v) {
+            return std::vector<double>(v.begin() + static_cast<long>(skip), v.end());
+        };
+        const Summary sim = Summarise(tail(simMs)), ren = Summarise(tail(renderMs)),
+                      all = Summarise(tail(frameMs));
+        const std::size_t tiles = fc::Field::Instance ? fc::Field::Instance->ReturnAllBlocks().Count() : 0;
+        std::printf("frame stats: %zu frames (after the first %zu) at %d x %d, %zu tiles, %s\n",
+                    simMs.size() - skip, skip, drawW, drawH, tiles, renderer->Description().c_str());
+        std::printf("  simulation  mean %7.3f ms   p99 %7.3f ms\n", sim.mean, sim.p99);
+        std::printf("  rendering   mean %7.3f ms   p99 %7.3f ms   (%d draw calls)\n", ren.mean, ren.p99,
+                    renderer->DrawCalls());
+        std::printf("  frame       mean %7.3f ms   p99 %7.3f ms   (%.0f frames a second)\n", all.mean,
+                    all.p99, all.mean > 0 ? 1000.0 / all.mean : 0.0);
+    }
+    engine.onRender = nullptr;
+    return code;
+}
+
+#endif
+
+}  // namespace
+
+int RunPlay(const std::vector<std::string>& args) {
+    PlayFlags f;
+    if (int code = ParseFlags(args, f)) return code;
+#ifndef FLOORCLAIM_DESKTOP
+    std::fprintf(
+        stderr,
+        "floorclaim: this build has no desktop player (SDL2 and OpenGL ES were not found when it was "
+        "built).\nTo play without a window, run the headless game: floorclaim sim\n");
+    return 1;
+#else
+    auto levels = std::make_shared<scene::LevelSet>(
+        scene::LoadLevelDir(f.levelDir.empty() ? DefaultLevelDir() : f.levelDir));
+    if (!levels->errors.empty()) {
+        for (const auto& e : levels->errors) std::fprintf(stderr, "%s\n", scene::FormatError(e).c_str());
+        std::fprintf(stderr, "floorclaim: %zu problem%s in the level files; nothing was run\n",
+                     levels->errors.size(), levels->errors.size() == 1 ? "" : "s");
+        return 1;
+    }
+    engine::InputScript script;
+    if (f.input) {
+        std::string error;
+        if (!script.LoadFile(*f.input, error)) {
+            std::fprintf(stderr, "floorclaim: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const bool recording = f.screenshot || f.frameStats || f.frames;
+    TempDir temp;
+    fs::path dataDir;
+    if (f.dataDir) {
+        dataDir = *f.dataDir;
+    } else if (recording) {
+        if (temp.path.empty()) {
+            std::fprintf(stderr, "floorclaim: cannot create a temporary data directory\n");
+            return 1;
+        }
+        dataDir = temp.path;
+    } else {
+        dataDir = engine::DefaultDataDir();
+    }
+    if (const std::string problem = engine::PrepareDataDir(dataDir); !problem.empty()) {
+        std::fprintf(stderr, "floorclaim: %s\n", problem.c_str());
+        return 1;
+    }
+    scene::SessionOptions options;
+    options.dataDir = dataDir;
+    options.seed = f.seed;
+    options.level = f.level;
+    options.echoLog = f.log;
+    options.scene.autopilot = f.autopilot;
+    return RunWindow(f, levels, options, f.input ? &script : nullptr);
+#endif
+}
+
+}  // namespace app

@@ -1,0 +1,90 @@
+// SDL events to the players' input; see sdl_input.h.
+#include "platform/desktop/sdl_input.h"
+
+#include <SDL2/SDL.h>
+
+namespace desktop {
+
+bool SdlInput::Poll() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    return !closed_;
+}
+
+void SdlInput::ReadHeldKeys() {
+    const Uint8* k = SDL_GetKeyboardState(nullptr);
+    input_.SetAxisKeys(k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A], k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D],
+                       k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S], k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]);
+}
+
+void SdlInput::Handle(const SDL_Event& e) {
+    using render::PointerKind;
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.ReleaseAll();
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            switch (e.key.keysym.sym) {
+                case SDLK_r:
+                    input_.KeyDown(engine::Key::R);
+                    break;
+                case SDLK_ESCAPE:
+                    input_.KeyDown(engine::Key::Escape);
+                    break;
+                case SDLK_g:
+                    input_.KeyDown(engine::Key::G);
+                    break;
+                case SDLK_F11:
+                    input_.KeyDown(engine::Key::F11);
+                    window_.ToggleFullscreen();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            input_.PointerDown(
+                PointerKind::Mouse,
+                window_.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), layout_());
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            input_.PointerUp(PointerKind::Mouse,
+                             window_.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                             layout_());
+            break;
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            const engine::Vec2 p =
+                window_.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            input_.MouseMoved(p);
+            input_.PointerMove(PointerKind::Mouse, p);
+            break;
+        }
+        case SDL_FINGERDOWN:
+            if (fingerDown_) break;  // only the first finger
+            fingerDown_ = true;
+            finger_ = static_cast<long long>(e.tfinger.fingerId);
+            input_.PointerDown(PointerKind::Touch, window_.TouchToPixels(e.tfinger.x, e.tfinger.y),
+                               layout_());
+            break;
+        case SDL_FINGERMOTION:
+            if (!fingerDown_ || static_cast<long long>(e.tfinger.fingerId) != finger_) break;
+            input_.PointerMove(PointerKind::Touch, window_.TouchToPixels(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (!fingerDown_ || static_cast<long long>(e.tfinger.fingerId) != finger_) break;
+            fingerDown_ = false;
+            input_.PointerUp(PointerKind::Touch, window_.TouchToPixels(e.tfinger.x, e.tfinger.y), layout_());
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace desktop

@@ -1,0 +1,41 @@
+// SDL's events to the players' input (render/player_input.h): mouse button 0 and the first finger steer the
+// on-screen joystick or press buttons, the arrow keys and WASD drive the axes "Horizontal" and "Vertical"
+// (by key position, so WASD sits under the same fingers on any layout), R, Escape, G and F11 go down for
+// one frame, F11 also toggles full screen; losing the focus releases everything held; closing the window
+// asks to quit.
+//
+// Assumptions: SDL's mouse events synthesised from touches are ignored (fingers are handled as fingers);
+// the canvas layout for hit tests is made on demand for the window's current size.
+#pragma once
+
+#include <functional>
+
+#include "platform/desktop/window.h"
+#include "render/player_input.h"
+
+union SDL_Event;
+
+namespace desktop {
+
+class SdlInput {
+  public:
+    using LayoutFn = std::function<render::CanvasLayout()>;
+    SdlInput(Window& window, render::PlayerInput& input, LayoutFn layout)
+        : window_(window), input_(input), layout_(std::move(layout)) {}
+
+    // Handles every pending event; false once the window was closed.
+    bool Poll();
+    // The held axis keys, read from the keyboard state (call once a frame, after Poll).
+    void ReadHeldKeys();
+
+  private:
+    void Handle(const SDL_Event& e);
+    Window& window_;
+    render::PlayerInput& input_;
+    LayoutFn layout_;
+    bool closed_ = false;
+    bool fingerDown_ = false;
+    long long finger_ = 0;
+};
+
+}  // namespace desktop

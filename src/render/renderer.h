@@ -1,0 +1,55 @@
+// The players' renderer: draws a DrawList (scene_draw.h) with OpenGL ES 3.0 and GLSL ES 3.00 only, so the
+// desktop player and the web player share it unchanged.
+//
+// What it must do: a soft sky gradient behind the board (dark while the camera is off); the board's kinds
+// of things lit by one soft directional light over a sky/ground ambient, with a thin darker rim along the
+// edges of boxes so tiles read as separate slabs; dice with pips by face; blob shadows blended onto the
+// tiles; particles as small spinning chips; then the interface: rounded rectangles and frames, the
+// joystick's ring and knob, and text from the glyph atlases. One instanced draw call per kind of thing,
+// whatever the number of tiles. Read back the frame as RGBA rows, top row first, for screenshots.
+//
+// Assumptions: a current OpenGL ES 3.0 (or later) context on the calling thread for the renderer's whole
+// life; no toolkit here (the window and the context belong to the player). The view matrix mirrors x (see
+// camera_fit.h), so front faces wind clockwise on screen.
+//
+// Data structures: one vertex array per kind (its mesh plus a per-instance buffer re-filled every frame),
+// one shader per look (lit, shadow, background, shapes, text), one texture per glyph atlas in use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/scene_draw.h"
+
+namespace render {
+
+class Renderer {
+  public:
+    // Needs the context to be current. On failure returns nullptr and says what failed in `error`.
+    static std::unique_ptr<Renderer> Create(std::string& error);
+    ~Renderer();
+
+    void Draw(const DrawList& list);
+    // The current back buffer, width * height * 4 bytes, the top row first.
+    std::vector<std::uint8_t> ReadPixels(int width, int height);
+    // Waits until the GPU has finished the frame (for timing).
+    void Finish();
+    // Draw calls issued by the last Draw (for tests and the frame statistics).
+    int DrawCalls() const { return drawCalls_; }
+    std::string Description() const { return description_; }
+
+  private:
+    Renderer() = default;
+    struct Gpu;
+    std::unique_ptr<Gpu> gpu_;
+    int drawCalls_ = 0;
+    std::string description_;
+};
+
+// Writes RGBA rows (top row first) as a PNG file; on failure says why in `error`.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string& error);
+
+}  // namespace render

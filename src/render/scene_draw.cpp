@@ -1,0 +1,291 @@
+// Reading the scene into a DrawList; see scene_draw.h.
+#include "render/scene_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/block_t.h"
+#include "board/field.h"
+#include "match/game.h"
+#include "platform/components.h"
+#include "platform/ui_image.h"
+
+namespace render {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+// The shape of each kind in its object's space: scale, then offset.
+struct MeshLocal {
+    Vec3 scale{1, 1, 1}, offset{0, 0, 0};
+    bool restsOnTile = false;  // lifted to the top of the tile under it, and shadowed
+};
+MeshLocal LocalOf(Kind k) {
+    switch (k) {
+        case Kind::Cube:
+            return {{0.78f, 0.78f, 0.78f}, {0, 0.39f, 0}, true};
+        case Kind::Wall:
+            return {{1.0f, 0.55f, 1.0f}, {0, 0.17f, 0}, false};
+        case Kind::Die:
+            return {{0.56f, 0.56f, 0.56f}, {0, 0.28f, 0}, true};
+        case Kind::Figure:
+            return {{0.5f, 0.5f, 0.5f}, {0, 0, 0}, true};
+        default:
+            return {};
+    }
+}
+
+Kind KindOf(const std::string& mesh) {
+    if (mesh == "slab") return Kind::Slab;
+    if (mesh == "cube") return Kind::Cube;
+    if (mesh == "wall") return Kind::Wall;
+    if (mesh == "die") return Kind::Die;
+    if (mesh == "figure") return Kind::Figure;
+    return Kind::Count;
+}
+
+void SetColor(Instance& in, engine::Color c) {
+    in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
+}
+
+// world * T(offset) * S(scale), then lifted by `lift` along world y.
+Instance MakeInstance(const engine::Mat4& w, const MeshLocal& local, float lift, engine::Color c) {
+    Instance in;
+    const float s[3] = {local.scale.x, local.scale.y, local.scale.z};
+    const engine::Vec3 t = w.TransformPoint(local.offset);
+    const float tr[3] = {t.x, t.y + lift, t.z};
+    for (int r = 0; r < 3; ++r) {
+        for (int c2 = 0; c2 < 3; ++c2) in.row[r][c2] = w.m[c2][r] * s[c2];
+        in.row[r][3] = tr[r];
+    }
+    SetColor(in, c);
+    return in;
+}
+
+// T(p) * Ry(yaw) * Rx(pitch) * S(size)
+Instance ParticleInstance(const Particle& p) {
+    const float k = std::sqrt(std::max(0.0f, 1 - p.age / p.life));
+    const float s = p.size * (p.orbit ? k : std::min(1.0f, 0.3f + k));
+    const float yaw = p.spin * kDegToRad, pitch = p.spin * 0.7f * kDegToRad;
+    const float cy = std::cos(yaw), sy = std::sin(yaw), cx = std::cos(pitch), sx = std::sin(pitch);
+    // Ry * Rx, columns: (cy, 0, -sy), (sy*sx, cx, cy*sx), (sy*cx, -sx, cy*cx)
+    const float m[3][3] = {{cy, sy * sx, sy * cx}, {0, cx, -sx}, {-sy, cy * sx, cy * cx}};  // rows
+    Instance in;
+    const float t[3] = {p.position.x, p.position.y, p.position.z};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) in.row[r][c] = m[r][c] * s * (p.flat && c == 1 ? 0.2f : 1.0f);
+        in.row[r][3] = t[r];
+    }
+    SetColor(in, p.color);
+    return in;
+}
+
+// The top of the tile's visual slab under a world position, if there is a tile.
+bool TileTopAt(Vec3 p, float& top) {
+    if (!fc::Field::Instance) return false;
+    const fc::BlockT* b = fc::Field::Instance->ReturnBlock(fc::BlockT::RoundVector3ToCell(p));
+    if (!b) return false;
+    const engine::GameObject* slab = b->cubeToAnimate.Get();
+    if (!slab) return false;
+    top = slab->transform().position().y + slab->transform().lossyScale().y * 0.5f;
+    return true;
+}
+
+engine::Color Darker(engine::Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+
+}  // namespace
+
+void DrawList::Clear() {
+    for (auto& v : instances) v.clear();
+    shapes.clear();
+    texts.clear();
+    unknownMeshes = 0;
+    cameraOn = false;
+}
+
+void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Overlay& overlay, float dt,
+                        DrawList& out) {
+    out.Clear();
+    out.width = width;
+    out.height = height;
+    const CanvasLayout layout = LayoutCanvas(engine, static_cast<float>(width), static_cast<float>(height));
+    BuildInterface(engine, layout, overlay, out);
+    // The interface at the top of the window is kept clear of the board.
+    float reservedTop = 0;
+    for (const UiShape& s : out.shapes)
+        if ((s.box.y0 + s.box.y1) * 0.5f > height * 0.7f)
+            reservedTop = std::max(reservedTop, height - s.box.y0);
+    for (const TextBatch& b : out.texts)
+        for (const TextQuad& q : b.quads)
+            if (q.glyph.y0 > height * 0.7f) reservedTop = std::max(reservedTop, height - q.glyph.y0);
+    BuildWorld(engine, out);
+    if (!out.cameraOn) return;
+    const float h = static_cast<float>(std::max(height, 1));
+    Region region;
+    region.left = -0.94f;
+    region.right = 0.94f;
+    region.bottom = -0.92f;
+    region.top = std::max(-0.5f, 1 - 2 * (reservedTop + 0.02f * h) / h);
+    out.camera = FitCamera(out.board, static_cast<float>(width) / h, region);
+    particles_.Update(engine, dt, out.board);
+    for (const Particle& p : particles_.particles())
+        out.instances[static_cast<int>(Kind::Particle)].push_back(ParticleInstance(p));
+}
+
+void SceneDrawer::BuildWorld(engine::Engine& engine, DrawList& out) {
+    for (const engine::Camera* cam : engine.FindObjectsOfType<engine::Camera>())
+        if (cam->enabled) out.cameraOn = true;
+    if (!out.cameraOn) return;
+
+    bool haveBounds = false;
+    Bounds b;
+    auto grow = [&](Vec3 p) {
+        if (!haveBounds) {
+            b.min = b.max = p;
+            haveBounds = true;
+            return;
+        }
+        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+    };
+    if (fc::Field::Instance) {
+        for (const auto& e : fc::Field::Instance->ReturnAllBlocks()) {
+            const Vec3 c{static_cast<float>(e.key.x), 0, static_cast<float>(e.key.y)};
+            grow(c);
+        }
+    }
+    const bool fromTiles = haveBounds;
+
+    for (engine::MeshRenderer* r : engine.FindObjectsOfType<engine::MeshRenderer>()) {
+        Kind k = KindOf(r->mesh);
+        if (k == Kind::Count) {
+            k = Kind::Slab;
+            ++out.unknownMeshes;
+        }
+        const MeshLocal local = LocalOf(k);
+        const engine::Mat4& w = r->transform().LocalToWorld();
+        const engine::Color color = r->material ? r->material->color : engine::Color{1, 1, 1, 1};
+        const Vec3 at = w.Translation();
+        if (!fromTiles) grow(at);
+        float lift = 0;
+        if (local.restsOnTile) {
+            float top = 0;
+            const bool onTile = TileTopAt(at, top);
+            // Off the board (before its placer moves it) a mover is not drawn.
+            if (!onTile && fromTiles && k == Kind::Cube) continue;
+            lift = onTile ? top - at.y : 0.08f;
+            Instance shadow;
+            const float size = k == Kind::Cube ? 1.05f : 0.7f;
+            for (int row = 0; row < 3; ++row)
+                for (int c = 0; c < 4; ++c) shadow.row[row][c] = 0;
+            shadow.row[0][0] = size;
+            shadow.row[1][1] = 1;
+            shadow.row[2][2] = size;
+            shadow.row[0][3] = at.x;
+            shadow.row[1][3] = at.y + lift + 0.004f;
+            shadow.row[2][3] = at.z;
+            SetColor(shadow, {0.05f, 0.07f, 0.15f, 0.42f});
+            out.instances[static_cast<int>(Kind::Shadow)].push_back(shadow);
+        }
+        out.instances[static_cast<int>(k)].push_back(MakeInstance(w, local, lift, color));
+    }
+    if (fromTiles) {
+        // A base plate under the tiles, so the gaps between them read as grooves rather than as sky.
+        const MeshLocal plate{{b.max.x - b.min.x + 1, 0.1f, b.max.z - b.min.z + 1},
+                              {(b.min.x + b.max.x) * 0.5f, -0.07f, (b.min.z + b.max.z) * 0.5f}};
+        out.instances[static_cast<int>(Kind::Wall)].push_back(
+            MakeInstance(engine::Mat4{}, plate, 0, {0.40f, 0.44f, 0.55f, 1}));
+    }
+    if (!haveBounds) b = {{-5, 0, -5}, {5, 0, 5}};
+    // Tiles are a cell wide; the rim takes in the walls around the board and the cubes' height.
+    const float rim = fromTiles ? 1.35f : 0.8f;
+    b.min = {b.min.x - rim, -0.1f, b.min.z - rim};
+    b.max = {b.max.x + rim, std::max(b.max.y, 0.0f) + 1.1f, b.max.z + rim};
+    out.board = b;
+}
+
+void SceneDrawer::AddText(const std::string& text, const ScreenRect& box, float pixelSize,
+                          engine::Color color, DrawList& out) {
+    if (!font_ || text.empty() || color.a <= 0) return;
+    float px = std::max(4.0f, pixelSize);
+    // Shrink to fit the rectangle's width.
+    const float w = font_->Measure(text, px);
+    if (w > box.width() && w > 0) px = std::max(4.0f, px * box.width() / w);
+    const FontAtlas& atlas = font_->Atlas(px);
+    const float size = static_cast<float>(atlas.pixelSize);
+    const float advance = font_->Measure(text, size);
+    const float ascent = font_->Ascent(size), descent = font_->Descent(size);
+    const float x = (box.x0 + box.x1 - advance) * 0.5f;
+    const float baseline = (box.y0 + box.y1) * 0.5f - (ascent + descent) * 0.5f;
+    std::vector<GlyphQuad> glyphs;
+    font_->Layout(text, size, x, baseline, &glyphs);
+    TextBatch* batch = nullptr;
+    for (TextBatch& tb : out.texts)
+        if (tb.atlas == &atlas) batch = &tb;
+    if (!batch) {
+        out.texts.push_back({&atlas, {}});
+        batch = &out.texts.back();
+    }
+    // A soft shadow under the letters keeps light text readable on a light board.
+    const float off = std::max(1.0f, std::round(size * 0.05f));
+    for (const GlyphQuad& g : glyphs) {
+        GlyphQuad s = g;
+        s.x0 += off, s.x1 += off, s.y0 -= off, s.y1 -= off;
+        batch->quads.push_back({s, {0.05f, 0.08f, 0.2f, 0.45f * color.a}});
+    }
+    for (const GlyphQuad& g : glyphs) batch->quads.push_back({g, color});
+}
+
+void SceneDrawer::BuildInterface(engine::Engine& engine, const CanvasLayout& layout, const Overlay& overlay,
+                                 DrawList& out) {
+    for (const LaidOutRect& l : layout.rects) {
+        const engine::GameObject& o = l.rect->gameObject();
+        const auto* image = o.GetComponent<engine::UIImage>();
+        if (!image || !image->enabled || image->color.a <= 0) continue;
+        if (l.box.width() <= 0 || l.box.height() <= 0) continue;
+        UiShape s{l.box, image->color, image->cornerRadius * layout.scale, image->border * layout.scale};
+        const auto* button = o.GetComponent<engine::Button>();
+        if (button && button == overlay.pressed) {
+            s.color = Darker(s.color, 0.78f);
+            const float sink = 4 * layout.scale;
+            s.box.y0 -= sink, s.box.y1 -= sink;
+        } else if (button && !button->interactable) {
+            s.color.a *= 0.5f;
+        }
+        out.shapes.push_back(s);
+    }
+    // The joystick: a ring where the pointer went down and the knob under the pointer.
+    if (overlay.joystick.active) {
+        engine::Color c{1, 1, 1, 0.85f};
+        if (auto* stick = engine.FindObjectOfType<engine::OnScreenJoystick>())
+            if (auto* image = stick->gameObject().GetComponent<engine::UIImage>()) c = image->color;
+        const JoystickView& j = overlay.joystick;
+        const float r = j.radius, kr = j.radius * 0.42f;
+        out.shapes.push_back({{j.center.x - r, j.center.y - r, j.center.x + r, j.center.y + r},
+                              {c.r, c.g, c.b, c.a * 0.22f},
+                              r,
+                              0});
+        out.shapes.push_back({{j.center.x - r, j.center.y - r, j.center.x + r, j.center.y + r},
+                              c,
+                              r,
+                              std::max(2.0f, r * 0.07f)});
+        out.shapes.push_back({{j.knob.x - kr, j.knob.y - kr, j.knob.x + kr, j.knob.y + kr}, c, kr, 0});
+    }
+    for (const LaidOutRect& l : layout.rects) {
+        const auto* label = l.rect->gameObject().GetComponent<engine::TextLabel>();
+        if (!label || !label->enabled) continue;
+        AddText(label->text, l.box, label->fontSize * layout.scale, label->color, out);
+    }
+    if (fc::Game::Instance && !fc::Game::Instance->GameStarted && !fc::Game::Instance->GameEnded &&
+        !overlay.joystick.active) {
+        const float s = layout.scale;
+        const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(engine.Time()) * 3.5f);
+        const ScreenRect box{0, layout.height * 0.1f, layout.width, layout.height * 0.1f + 120 * s};
+        AddText(kDragHint, box, 72 * s, {1, 1, 1, pulse}, out);
+    }
+}
+
+}  // namespace render

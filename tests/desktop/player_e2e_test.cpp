@@ -1,0 +1,195 @@
+// The whole desktop player under a virtual X server (xvfb-run, Mesa's software OpenGL ES): a recorded
+// match with the autopilot (240 frames of 1/30 s: eight seconds, long enough for both sides to have gained
+// ground) gives a picture with the board, both sides' colours and the score bars; the frame
+// statistics are printed; without a display the player says what failed and how to run headless; a SIGTERM
+// ends the game cleanly.
+//
+// These tests need xvfb-run (Debian xvfb) and Mesa; ./test installs both. Without xvfb-run they fail and say
+// so, rather than passing without having run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+Result Shell(const std::string& cmd) {
+    Result r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+const std::string kXvfb = "xvfb-run -a -s \"-screen 0 1280x720x24\" ";
+const std::string kBinary = FLOORCLAIM_BINARY;
+const std::string kLevels = std::string(FLOORCLAIM_SOURCE_DIR) + "/levels";
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("floorclaim-e2e-" + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;  // RGB
+    const unsigned char* At(int x, int y) const { return &px[(static_cast<std::size_t>(y) * w + x) * 3]; }
+};
+
+Image Load(const fs::path& p) {
+    Image img;
+    int n = 0;
+    unsigned char* data = stbi_load(p.c_str(), &img.w, &img.h, &n, 3);
+    if (data) {
+        img.px.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 3);
+        stbi_image_free(data);
+    }
+    return img;
+}
+
+// Pixels of the sides' colours, whatever the shading: a clearly blue or a clearly red hue.
+bool Blue(const unsigned char* p) {
+    return p[2] > 150 && p[2] > p[0] + 70 && p[2] > p[1] + 30;
+}
+bool Red(const unsigned char* p) {
+    return p[0] > 150 && p[0] > p[1] + 80 && p[0] > p[2] + 80;
+}
+bool Light(const unsigned char* p) {
+    return p[0] > 215 && p[1] > 215 && p[2] > 215;
+}
+
+struct Counts {
+    int blue = 0, red = 0, light = 0, total = 0;
+};
+Counts Count(const Image& img, int x0, int y0, int x1, int y1) {
+    Counts c;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = img.At(x, y);
+            c.blue += Blue(p);
+            c.red += Red(p);
+            c.light += Light(p);
+            ++c.total;
+        }
+    return c;
+}
+
+TEST(PlayerEndToEndTest, ARecordedMatchShowsTheBoardBothSidesAndTheBars) {
+    ASSERT_TRUE(HaveXvfb())
+        << "xvfb-run is not installed: the desktop player cannot be tested without a virtual "
+           "X server (apt-get install xvfb xauth; ./test installs it)";
+    TempDir dir;
+    const fs::path shot = dir.path / "out.png";
+    const Result r = Shell(kXvfb + kBinary + " --screenshot " + shot.string() +
+                           " --frames 240 --dt 0.033 --seed 3 --autopilot --level-dir " + kLevels +
+                           " --data-dir " + (dir.path / "data").string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Image img = Load(shot);
+    ASSERT_EQ(img.w, 1280) << "no PNG was written: " << r.out;
+    ASSERT_EQ(img.h, 720);
+
+    // Not blank: the picture has many colours, not one.
+    std::array<int, 64> buckets{};
+    for (std::size_t i = 0; i + 2 < img.px.size(); i += 3)
+        ++buckets[static_cast<std::size_t>((img.px[i] >> 6) * 16 + (img.px[i + 1] >> 6) * 4 +
+                                           (img.px[i + 2] >> 6))];
+    int used = 0;
+    for (int b : buckets) used += b > 200;
+    EXPECT_GE(used, 5) << "the picture is nearly one colour";
+
+    // The board: the middle of the window is mostly tiles (light empty tiles and the sides' colours).
+    const Counts middle = Count(img, 440, 260, 840, 560);
+    EXPECT_GT(middle.light + middle.blue + middle.red, middle.total / 2) << "the board is not in the middle";
+    // Both sides have ground on the board.
+    const Counts board = Count(img, 0, 130, 1280, 720);
+    EXPECT_GT(board.blue, 2000) << "the player's blue is missing";
+    EXPECT_GT(board.red, 2000) << "the bot's red is missing";
+
+    // The bars: across the top centre, blue growing from the left end and red from the right end, in a
+    // white frame.
+    const Counts left = Count(img, 440, 20, 640, 110), right = Count(img, 640, 20, 840, 110);
+    EXPECT_GT(left.blue, 100) << "the player's bar is missing";
+    EXPECT_GT(right.red, 100) << "the bot's bar is missing";
+    EXPECT_LT(left.red, 10);
+    EXPECT_LT(right.blue, 10);
+    EXPECT_GT(Count(img, 440, 20, 840, 110).light, 300) << "the bars' frame is missing";
+}
+
+TEST(PlayerEndToEndTest, FrameStatsSplitSimulationAndRendering) {
+    ASSERT_TRUE(HaveXvfb()) << "xvfb-run is not installed (apt-get install xvfb xauth; ./test installs it)";
+    const Result r = Shell(kXvfb + kBinary + " --frame-stats 60 --autopilot --level-dir " + kLevels);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("frame stats: 54 frames"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1280 x 720"), std::string::npos) << r.out;
+    for (const char* line : {"simulation  mean", "rendering   mean", "frame       mean", "p99"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " in " << r.out;
+}
+
+TEST(PlayerEndToEndTest, WithoutADisplayItSaysWhatFailedAndHowToRunHeadless) {
+    const Result r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kBinary +
+                           " --level-dir " + kLevels + " --frames 5");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("floorclaim sim"), std::string::npos) << r.out;
+}
+
+TEST(PlayerEndToEndTest, BadFlagsPrintTheUsageAndExitTwo) {
+    for (const char* args : {"--frobnicate", "--frames 0", "--screenshot", "--dt 5", "--width 10"}) {
+        const Result r = Shell(kBinary + " " + args);
+        EXPECT_EQ(r.code, 2) << args << ": " << r.out;
+        EXPECT_NE(r.out.find("usage: floorclaim"), std::string::npos) << args;
+    }
+}
+
+TEST(PlayerEndToEndTest, ASigtermEndsTheGameCleanlyWithTheSavesWhole) {
+    ASSERT_TRUE(HaveXvfb()) << "xvfb-run is not installed (apt-get install xvfb xauth; ./test installs it)";
+    TempDir dir;
+    const fs::path data = dir.path / "data";
+    // The player runs until it is told to stop; the signal goes to the player itself, not to xvfb-run.
+    const std::string inner = kBinary + " --autopilot --level 1 --level-dir " + kLevels + " --data-dir " +
+                              data.string() +
+                              " & pid=$!; sleep 3; kill -TERM $pid; wait $pid; echo \"exit=$?\"";
+    const Result r = Shell(kXvfb + "sh -c '" + inner + "'");
+    EXPECT_NE(r.out.find("stopped by signal 15"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("exit=0"), std::string::npos) << r.out;
+    ASSERT_TRUE(fs::exists(data / "saves.json")) << r.out;
+    std::ifstream f(data / "saves.json");
+    const std::string saves((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saves.find("\"CurrentLevel\""), std::string::npos) << saves;
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+            << "a half-written file was left: " << entry.path();
+}
+
+}  // namespace

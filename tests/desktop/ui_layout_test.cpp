@@ -1,0 +1,103 @@
+// The interface canvas: the portrait reference fits the window at one scale, rectangles follow their
+// anchors to the window's edges, children come after their parents, and the topmost interactable button
+// under a point is the one that is hit.
+#include "render/ui_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/components.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+engine::UIRect& Rect(GameObject& o, Vec2 aMin, Vec2 aMax, Vec2 oMin, Vec2 oMax) {
+    auto& r = o.AddComponent<engine::UIRect>();
+    r.anchorMin = aMin, r.anchorMax = aMax, r.offsetMin = oMin, r.offsetMax = oMax;
+    return r;
+}
+
+TEST(UiLayoutTest, TheReferenceCanvasFitsTheWindow) {
+    struct Case {
+        float w, h, scale;
+    };
+    const Case cases[] = {{1080, 1920, 1},
+                          {1280, 720, 0.375f},
+                          {2160, 3840, 2},
+                          {720, 1600, 720.0f / 1080},
+                          {400, 400, 400.0f / 1920}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(render::CanvasScale(c.w, c.h), c.scale) << c.w << " x " << c.h;
+}
+
+TEST(UiLayoutTest, AnchorsFollowTheWindowEdgesAndChildrenTheirParents) {
+    engine::Engine e;
+    GameObject& panel = e.CreateObject("Panel");
+    engine::UIRect& p = Rect(panel, {0.5f, 1}, {0.5f, 1}, {-450, -220}, {450, -120});
+    GameObject& fill = e.CreateObject("Fill", &panel);
+    engine::UIRect& f = Rect(fill, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject& right = e.CreateObject("Right", &panel);
+    engine::UIRect& r = Rect(right, {1, 0}, {1, 1}, {-90, 0}, {0, 0});
+    GameObject& hidden = e.CreateObject("Hidden", &panel);
+    Rect(hidden, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    hidden.SetActive(false);
+    GameObject& corner = e.CreateObject("Corner");
+    engine::UIRect& c = Rect(corner, {1, 0}, {1, 0}, {-100, 0}, {0, 100});
+    e.Step(1.0f / 60);
+
+    const render::CanvasLayout l = render::LayoutCanvas(e, 1280, 720);
+    ASSERT_EQ(l.rects.size(), 4u) << "the inactive child is not laid out";
+    EXPECT_EQ(l.rects[0].rect, &p);
+    EXPECT_EQ(l.rects[1].rect, &f);
+    EXPECT_EQ(l.rects[2].rect, &r);
+    EXPECT_EQ(l.rects[3].rect, &c);
+    const float s = 0.375f;
+    const render::ScreenRect pb = l.rects[0].box;
+    EXPECT_FLOAT_EQ(pb.x0, 640 - 450 * s);
+    EXPECT_FLOAT_EQ(pb.x1, 640 + 450 * s);
+    EXPECT_FLOAT_EQ(pb.y0, 720 - 220 * s);
+    EXPECT_FLOAT_EQ(pb.y1, 720 - 120 * s);
+    const render::ScreenRect fb = l.rects[1].box;
+    EXPECT_FLOAT_EQ(fb.x0, pb.x0);
+    EXPECT_FLOAT_EQ(fb.x1, pb.x1);
+    EXPECT_FLOAT_EQ(l.rects[2].box.x0, pb.x1 - 90 * s);
+    EXPECT_FLOAT_EQ(l.rects[2].box.x1, pb.x1);
+    // Anchored to the window's bottom-right corner, in landscape as in portrait.
+    for (Vec2 size : {Vec2{1280, 720}, Vec2{720, 1280}}) {
+        const render::CanvasLayout w = render::LayoutCanvas(e, size.x, size.y);
+        const float k = render::CanvasScale(size.x, size.y);
+        EXPECT_FLOAT_EQ(w.rects[3].box.x1, size.x);
+        EXPECT_FLOAT_EQ(w.rects[3].box.x0, size.x - 100 * k);
+        EXPECT_FLOAT_EQ(w.rects[3].box.y0, 0);
+    }
+}
+
+TEST(UiLayoutTest, TheTopmostInteractableButtonIsHit) {
+    engine::Engine e;
+    GameObject& back = e.CreateObject("Back");
+    Rect(back, {0, 0}, {0, 0}, {0, 0}, {400, 400});
+    auto& backButton = back.AddComponent<engine::Button>();
+    GameObject& front = e.CreateObject("Front", &back);
+    Rect(front, {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    auto& frontButton = front.AddComponent<engine::Button>();
+    GameObject& plain = e.CreateObject("Plain");
+    Rect(plain, {0, 0}, {0, 0}, {300, 300}, {500, 500});  // no button: does not take the hit
+    e.Step(1.0f / 60);
+    const render::CanvasLayout l = render::LayoutCanvas(e, 1080, 1920);
+    struct Case {
+        Vec2 p;
+        engine::Button* hit;
+    };
+    const Case cases[] = {{{150, 150}, &frontButton},
+                          {{50, 50}, &backButton},
+                          {{350, 350}, &backButton},
+                          {{450, 450}, nullptr},
+                          {{401, 10}, nullptr}};
+    for (const Case& c : cases) EXPECT_EQ(render::HitTestButton(l, c.p), c.hit) << c.p.x << ", " << c.p.y;
+    frontButton.interactable = false;
+    EXPECT_EQ(render::HitTestButton(l, {150, 150}), &backButton)
+        << "a button that cannot be pressed lets it through";
+}
+
+}  // namespace
