@@ -49,11 +49,12 @@ struct World {
             field.Update(e, kDt, kBoard);
         }
     }
-    std::size_t Count(const engine::ParticleSystem& ps) const {
+    std::size_t Count(std::uint64_t serial) const {
         std::size_t n = 0;
-        for (const auto& p : field.particles()) n += p.owner == ps.Serial();
+        for (const auto& p : field.particles()) n += p.owner == serial;
         return n;
     }
+    std::size_t Count(const engine::ParticleSystem& ps) const { return Count(ps.Serial()); }
 };
 
 TEST(ParticlesTest, ABurstPerPlayInItsColourRisingAndGoneWithinASecond) {
@@ -98,9 +99,10 @@ TEST(ParticlesTest, StarsWhilePlayingOnlyAndParticlesGoWithTheirSystem) {
     w.Frames(10);
     ASSERT_GT(w.Count(stars), 0u);
     ASSERT_GT(w.Count(burst), 0u);
+    const std::uint64_t starsSerial = stars.Serial();
     w.e.Destroy(stars.gameObject());
     w.Frames(1);
-    EXPECT_EQ(w.Count(stars), 0u) << "a destroyed system takes its particles with it";
+    EXPECT_EQ(w.Count(starsSerial), 0u) << "a destroyed system takes its particles with it";
     EXPECT_GT(w.Count(burst), 0u);
 }
 
