@@ -405,15 +405,24 @@ TEST(BotTargets, SearchesAlwaysReplaceThePriceMapAndRestartTheFollower) {
     auto& bot = AddBot(w, -20, 0);
     w.Run(10);
     bot.transform().SetPosition({0, 0, 0});
-    bot.CheckedCellDebug.Add({9, 9}, 7);
+    w.Set(1, 0, BlockState::Empty);  // a gap in the fence
+    for (int i = 0; i < 20 && bot.PathToMove.empty(); ++i) PressG(w);
+    ASSERT_FALSE(bot.PathToMove.empty());
+    EXPECT_TRUE(bot.FollowerRunning());  // Control is off: it waits for the cube to reach its next cell
+    EXPECT_GT(bot.CheckedCellDebug().Count(), 2u);
+    const std::size_t plans = Plans(w).size();
+
+    w.Set(1, 0, BlockState::Player1);  // closed again
     PressG(w);
-    ASSERT_EQ(Plans(w).size(), 1u);
-    EXPECT_FALSE(Plans(w)[0].found);
-    // Only the start is recorded: both neighbours are the rival's.
-    ASSERT_EQ(bot.CheckedCellDebug.Count(), 1u);
-    EXPECT_EQ(bot.CheckedCellDebug.First().key, Cell(0, 0));
-    EXPECT_EQ(bot.CheckedCellDebug.First().value, 0);
-    EXPECT_FALSE(bot.FollowerRunning());  // started and ended at once on the empty route
+    ASSERT_EQ(Plans(w).size(), plans + 1);
+    EXPECT_FALSE(Plans(w).back().found);
+    // Only the start is recorded now: both neighbours are the rival's.
+    ASSERT_EQ(bot.CheckedCellDebug().Count(), 1u);
+    EXPECT_EQ(bot.CheckedCellDebug().First().key, Cell(0, 0));
+    EXPECT_EQ(bot.CheckedCellDebug().First().value, 0);
+    // The waiting follower was stopped, and the new one ended at once on the empty route.
+    EXPECT_TRUE(bot.PathToMove.empty());
+    EXPECT_FALSE(bot.FollowerRunning());
 }
 
 }  // namespace

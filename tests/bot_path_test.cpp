@@ -42,8 +42,7 @@ std::vector<Cell> Route(const std::vector<Cell>& passable, Cell start, Cell targ
     BotPathSearch search;
     search.SetFreeCells(passable);
     std::vector<Cell> path{{99, 99}};  // must be cleared by the search
-    CellMap<int> debug;
-    const bool found = search.FindPath(start, target, path, debug);
+    const bool found = search.FindPath(start, target, path);
     EXPECT_EQ(found, !path.empty());
     return path;
 }
@@ -124,9 +123,8 @@ TEST(BotPath, PriceMapIsAscendingWithTiesInRecordingOrder) {
     BotPathSearch search;
     search.SetFreeCells(Passable(kOpen3));
     std::vector<Cell> path;
-    CellMap<int> debug;
-    debug.Add({7, 7}, 3);  // replaced by the search
-    search.FindPath({0, 0}, {2, 2}, path, debug);
+    search.FindPath({0, 0}, {2, 2}, path);
+    const CellMap<int>& debug = search.PriceMap();
     const std::vector<std::pair<Cell, int>> expected = {
         {{0, 0}, 0}, {{0, 1}, 1}, {{1, 0}, 1}, {{0, 2}, 2}, {{1, 1}, 2},
         {{2, 0}, 2}, {{1, 2}, 3}, {{2, 1}, 3}, {{2, 2}, 4},
@@ -145,14 +143,13 @@ TEST(BotPath, FloodGoesOnAfterTheTargetIsMet) {
     BotPathSearch search;
     search.SetFreeCells(Passable({".....", ".....", "....."}));
     std::vector<Cell> path;
-    CellMap<int> debug;
-    ASSERT_TRUE(search.FindPath({0, 0}, {1, 0}, path, debug));
+    ASSERT_TRUE(search.FindPath({0, 0}, {1, 0}, path));
     EXPECT_EQ(Show(path), "(0,0)(1,0)(1,0)");
-    EXPECT_EQ(debug.Count(), 15u);
+    EXPECT_EQ(search.PriceMap().Count(), 15u);
     // A start that is not passable counts towards the stop: one cell fewer is recorded.
     search.SetFreeCells(Passable({".....", ".....", "....#"}));
-    search.FindPath({4, 0}, {0, 2}, path, debug);
-    EXPECT_EQ(debug.Count(), 14u);
+    search.FindPath({4, 0}, {0, 2}, path);
+    EXPECT_EQ(search.PriceMap().Count(), 14u);
     EXPECT_EQ(Show(path), "none");
 }
 
@@ -160,16 +157,15 @@ TEST(BotPath, StateDoesNotCarryOverBetweenSearches) {
     BotPathSearch search;
     search.SetFreeCells(Passable(kOpen3));
     std::vector<Cell> path;
-    CellMap<int> debug;
-    ASSERT_TRUE(search.FindPath({0, 0}, {1, 1}, path, debug));
-    EXPECT_FALSE(search.FindPath({0, 0}, {2, 2}, path, debug));
+    ASSERT_TRUE(search.FindPath({0, 0}, {1, 1}, path));
+    EXPECT_FALSE(search.FindPath({0, 0}, {2, 2}, path));
     EXPECT_TRUE(path.empty());
-    EXPECT_EQ(debug.Count(), 9u);
+    EXPECT_EQ(search.PriceMap().Count(), 9u);
     search.SetFreeCells(Passable({"..", ".."}));
-    ASSERT_TRUE(search.FindPath({1, 1}, {1, 0}, path, debug));
+    ASSERT_TRUE(search.FindPath({1, 1}, {1, 0}, path));
     EXPECT_EQ(Show(path), "(1,1)(1,0)(1,0)");
     // The target leads its wave, so that wave records nothing and the flood ends there.
-    EXPECT_EQ(debug.Count(), 3u);
+    EXPECT_EQ(search.PriceMap().Count(), 3u);
 }
 
 // Plain breadth-first distance over the passable set (-1 when unreachable).

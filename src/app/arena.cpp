@@ -294,8 +294,10 @@ std::string FormatArenaJson(const std::vector<LevelSummary>& summary, const Aren
                ",\"bot_wins\":" + std::to_string(s.botWins) +
                ",\"median_seconds\":" + JsonNumber(s.medianSeconds) +
                ",\"longest_seconds\":" + JsonNumber(s.longestSeconds) + ",\"stalled\":[";
-        for (std::size_t k = 0; k < s.stalled.size(); ++k)
-            out += (k ? "," : "") + std::to_string(s.stalled[k]);
+        for (std::size_t k = 0; k < s.stalled.size(); ++k) {
+            if (k) out += ',';
+            out += std::to_string(s.stalled[k]);
+        }
         out += "]}";
     }
     out += "\n]}\n";

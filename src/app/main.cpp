@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/arena.h"
 #include "app/play.h"
 #include "app/sim.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "sim") return app::RunSim({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "arena") return app::RunArena({args.begin() + 1, args.end()});
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         std::printf("%s\n%s", app::PlayUsage(), app::SimUsage());
         return 0;

@@ -133,7 +133,7 @@ BonusPick* BotCubeMovement::ReturnNearBonus() const {
 void BotCubeMovement::FindPath(Cell moveToCell) {
     const Cell start = CellPosition();
     search_.SetFreeCells(Field::Instance->ReturnAllowedCells(TriggerPainter->PaintTo));
-    const bool found = search_.FindPath(start, moveToCell, PathToMove, CheckedCellDebug);
+    const bool found = search_.FindPath(start, moveToCell, PathToMove);
     if (engine::TraceOn()) {
         std::vector<std::int64_t> route;
         route.reserve(PathToMove.size() * 2);

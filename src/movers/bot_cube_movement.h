@@ -20,10 +20,12 @@ class BotCubeMovement : public CubeMovement {
   public:
     // The current route: the start cell, one cell per step, the target twice. Consumed from the front.
     std::vector<Cell> PathToMove;
-    // Prices of the last search, ascending, ties in recording order. For inspection only.
-    CellMap<int> CheckedCellDebug;
 
     void Update() override;
+
+    // Prices of the last search, ascending, ties in recording order. For inspection only: nothing in the
+    // game reads it, so it is put together only when asked for.
+    const CellMap<int>& CheckedCellDebug() const { return search_.PriceMap(); }
 
     // Read-only views for traces and tests.
     bool FollowerRunning() const { return IsRunning(followWayRoutine); }

@@ -19,12 +19,18 @@
 // Assumptions: the passable cells are given as a set of distinct cells (a board map's keys); the start may
 // or may not be one of them, and may lie far off the board (a bot waiting off-screen).
 //
-// Data structures: the passable cells are numbered in the order given; a lookup from cell to number is a
-// grid over their bounding box when the box is not much larger than the set (one array read per lookup), or
-// an insertion-ordered hash map otherwise. The price of each passable cell lives in an array by number
-// (-1: not recorded); the start, which may not be passable, is kept aside. The recorded cells are also
-// kept in a list in recording order, which is the order of the price map. Waves are lists of cells. Buffers
-// are kept between searches to spare allocations; no result of one search is used by the next.
+// Data structures: every cell the flood can touch is a node with a price slot: -2 not passable, -1 passable
+// and not yet recorded, else its price. On a board whose bounding box is not much larger than the set of
+// passable cells (any real board) the nodes are a grid over that box with a margin of two cells, column by
+// column (the board's own order, x then y), so a neighbour is the node one step (y) or one column (x) away
+// and the flood looks nothing up; a start outside the inner
+// margin has no passable neighbour and is kept aside. On a sparse set the nodes are the passable cells in
+// the order given, then the start, then one node that stands for every cell without a node, and neighbours
+// are found through an insertion-ordered hash map. The recorded cells are one list of (node, cell, price) in
+// recording order, and a wave is a stretch of it: the cells recorded in the previous pass. That order is
+// already ascending by price (every wave is recorded after the one before it), so the price map is that
+// list, turned into a map only when someone asks for it (nothing in the game does; it is for inspection).
+// Buffers are kept between searches to spare allocations; no result of one search is used by the next.
 #pragma once
 
 #include <cstdint>
@@ -46,50 +52,42 @@ class BotPathSearch {
     void SetFreeCells(const std::vector<Cell>& cells) { free_ = cells; }
 
     // Floods from `start` towards `moveToCell`. `pathToMove` is cleared and, if the target is met, holds the
-    // route; `checkedCellDebug` is replaced by the prices of every recorded cell, ascending, ties in
-    // recording order. Returns whether a route was written.
-    bool FindPath(Cell start, Cell moveToCell, std::vector<Cell>& pathToMove, CellMap<int>& checkedCellDebug);
+    // route. Returns whether a route was written.
+    bool FindPath(Cell start, Cell moveToCell, std::vector<Cell>& pathToMove);
 
-    // Recorded cells of the last search in recording order, with their prices.
-    const std::vector<std::pair<Cell, std::int32_t>>& CheckedCells() const { return checked_; }
+    // The prices of every cell the last search recorded, ascending, ties in recording order.
+    const CellMap<int>& PriceMap() const;
+    std::size_t RecordedCount() const { return recordedCount_; }
 
   private:
-    static constexpr std::int32_t kNone = -1;
+    static constexpr std::int32_t kBlocked = -2;  // not passable (or the grid's margin)
+    static constexpr std::int32_t kOpen = -1;     // passable, not recorded yet
+    static constexpr std::int32_t kNoNode = -1;
 
-    void BuildIndex();
-    std::int32_t Ordinal(Cell c) const {
-        if (dense_) {
-            const auto dx = static_cast<std::uint64_t>(static_cast<std::int64_t>(c.x) - minX_);
-            const auto dy = static_cast<std::uint64_t>(static_cast<std::int64_t>(c.y) - minY_);
-            if (dx >= width_ || dy >= height_) return kNone;
-            return grid_[static_cast<std::size_t>(dy * width_ + dx)];
-        }
-        const std::int32_t* o = sparse_.Find(c);
-        return o ? *o : kNone;
-    }
-    // The recorded price of a cell, or kNone when the flood has not recorded it.
-    std::int32_t PriceOf(Cell c) const {
-        if (c == start_) return 0;
-        const std::int32_t o = Ordinal(c);
-        return o == kNone ? kNone : price_[static_cast<std::size_t>(o)];
-    }
-    void Record(Cell c, std::int32_t ordinal, std::int32_t price);
-    void CheckNearbyCells(Cell checkCell, std::int32_t price, std::vector<Cell>& pathToMove);
-    void SetPath(Cell nextCheckCell, std::int32_t price, std::vector<Cell>& pathToMove) const;
+    struct WaveCell {
+        std::int32_t node;
+        Cell cell;
+        std::int32_t price;
+    };
+    class Grid;
+    class Sparse;
+
+    template <class Nodes>
+    void CheckNearbyCells(const Nodes& nodes, std::int32_t startNode, Cell checkCell,
+                          std::vector<Cell>& pathToMove);
+    template <class Nodes>
+    void SetPath(const Nodes& nodes, std::int32_t node, Cell nextCheckCell, std::int32_t price,
+                 std::vector<Cell>& pathToMove) const;
 
     std::vector<Cell> free_;
-    bool dense_ = true;
-    std::int64_t minX_ = 0, minY_ = 0;
-    std::uint64_t width_ = 0, height_ = 0;
-    std::vector<std::int32_t> grid_;
-    CellMap<std::int32_t> sparse_;
-
-    Cell start_{0, 0};
     Cell moveToCell_{0, 0};
     bool met_ = false;
-    std::vector<std::int32_t> price_;  // by ordinal
-    std::vector<std::pair<Cell, std::int32_t>> checked_;
-    std::vector<Cell> wave_, nextWave_;
+    std::vector<std::int32_t> price_;  // by node
+    CellMap<std::int32_t> sparseIndex_;
+    std::vector<WaveCell> recorded_;  // in recording order; room for four more than can be recorded
+    std::size_t recordedCount_ = 0;
+    mutable CellMap<int> priceMap_;
+    mutable bool priceMapStale_ = false;
 };
 
 }  // namespace fc
