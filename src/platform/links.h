@@ -1,0 +1,35 @@
+// The web-link opener: hands an address to the system's browser.
+//
+// What it must do: open web addresses only. `OpenWebLink` accepts an address whose scheme is `http` or
+// `https` (any letter case) followed by "://" and a host, with no spaces or control characters, and passes
+// it to the opener installed for this thread; anything else is refused with a log line and never reaches
+// the system. The desktop player installs an opener built on SDL_OpenURL (no shell is involved); the
+// headless simulation installs none, so there an accepted address is only logged. Each attempt is a trace
+// event ("link": `url`, `opened`, `reason`).
+//
+// Assumptions: one engine per thread; the installed opener lives as long as the engine that uses it.
+// Data structures: one opener pointer per thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class LinkOpener {
+  public:
+    virtual ~LinkOpener() = default;
+    // Opens the address; false with `error` filled when the system could not.
+    virtual bool Open(const std::string& url, std::string& error) = 0;
+};
+
+void SetLinkOpener(LinkOpener* opener);
+LinkOpener* CurrentLinkOpener();
+
+// http:// or https:// and at least one more character, no spaces or control characters.
+bool IsWebAddress(std::string_view url);
+
+// Opens `url` if it is a web address and an opener is installed; true when the opener reports success.
+bool OpenWebLink(const std::string& url);
+
+}  // namespace engine
