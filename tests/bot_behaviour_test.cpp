@@ -377,13 +377,20 @@ TEST(BotTargets, ThePickupFallbackTakesTheNearestIdlePickupOnOwnGround) {
         {"equal distances, other order", {{2, 0, 0}, {0, 0, 2}}, {2, 0}},
         {"a pickup between cells takes its rounded cell", {{0.5f, 0, 2.5f}, {3, 0, 0}}, {0, 2}},
         {"none qualifies", {{1, 0, 1}, {5, 0, 3}}, {-1, -1}},
+        // The first pickup listed is taken (cooling down, in the bot's ground state) before planning begins.
+        {"a pickup that is not idle is skipped", {{1, 0, 0}, {0, 0, 3}}, {0, 3}},
+        {"only a pickup that is not idle", {{1, 0, 0}}, {-1, -1}},
     };
     for (const Case& c : cases) {
         World w;
         w.Board(kBoard);
         auto& bot = AddBot(w, 0, 0);
-        for (const auto& p : c.pickups) AddPickup(w, p.x, p.z);
-        w.Run(6);  // the first attempt
+        std::vector<fc::BonusPick*> pickups;
+        for (const auto& p : c.pickups) pickups.push_back(&AddPickup(w, p.x, p.z));
+        w.Run(3);  // the pickups have bound their tiles
+        if (std::string(c.name).find("not idle") != std::string::npos)
+            pickups[0]->CurrentState(BlockState::Player2);
+        w.Run(3);  // the first attempt, in frame 6
         const std::vector<Plan> plans = Plans(w);
         if (c.expected == Cell(-1, -1)) {
             ASSERT_EQ(plans.size(), 1u) << c.name;

@@ -41,17 +41,6 @@ constexpr float kNeverPlanX = -10.0f;  // a cube at or beyond this x when planni
 constexpr int kQuickRetries = 50;      // failed attempts retried one frame apart: counts 0..50
 constexpr float kLargestFloat = 3.4028235e38f;
 
-// Whether a pickup is idle. Pickups that do not carry a state yet are inert and always idle.
-template <class P>
-bool PickupIdle(const P& pickup) {
-    if constexpr (requires { pickup.CurrentState(); }) {
-        return pickup.CurrentState() == BlockState::Empty;
-    } else {
-        (void)pickup;
-        return true;
-    }
-}
-
 float Distance(engine::Vec3 a, engine::Vec3 b) {
     return (a - b).Length();
 }
@@ -122,7 +111,7 @@ BonusPick* BotCubeMovement::ReturnNearBonus() const {
         const float d = Distance(at, here);
         const engine::Vec3 v = RoundVector3(at);
         const Cell c(static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.z));
-        if (d < bestDistance && ownCells.Contains(c) && PickupIdle(*p)) {
+        if (d < bestDistance && ownCells.Contains(c) && p->CurrentState() == BlockState::Empty) {
             best = p;
             bestDistance = d;
         }
