@@ -15,6 +15,7 @@
 #include "platform/components.h"
 #include "platform/physics.h"
 #include "platform/ui_image.h"
+#include "scene/bonus_content.h"
 #include "scene/level_settings.h"
 #include "services/main_singletone.h"
 #include "services/save_singletone.h"
@@ -179,6 +180,11 @@ void BuildLevelObject(engine::Engine& e, GameObject& container, const LevelDesc&
         tile.transform().SetLocalPosition({static_cast<float>(t.cell.x), 0, static_cast<float>(t.cell.y)});
         BuildTile(tile, static_cast<fc::BlockState>(t.state), burst);
     }
+    for (const GridPos& p : level.pickups) {
+        GameObject& pickup = e.CreateObject("Pickup", &root);
+        pickup.transform().SetLocalPosition({static_cast<float>(p.x), 0, static_cast<float>(p.y)});
+        BuildPickup(pickup);
+    }
 }
 
 }  // namespace
@@ -205,6 +211,7 @@ std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> l
         GameObject& board = e.CreateObject("Field");
         auto& field = board.AddComponent<fc::Field>();
         field.block = tile;
+        field.bonus = PickupTemplate();
         GameObject& walls = e.CreateObject("Walls");
         auto& filler = walls.AddComponent<fc::PlaceEmptyWalls>();
         filler.CheckBlock = wall;

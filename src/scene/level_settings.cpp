@@ -14,6 +14,12 @@ void LevelSettings::Awake() {
         field.transform().SetPosition(fieldPosition);
         field.GenerateDefault = generateDefault;
         field.generateMatrix = generateMatrix;
+        // Timed pickup spawning, for the levels that ask for it: it starts with the level and runs until the
+        // board leaves the scene.
+        if (bonusSpawning) {
+            if (field.bonusSpawnCorotune) field.StopRoutine(field.bonusSpawnCorotune);
+            field.bonusSpawnCorotune = field.StartRoutine(field.SpawnBonusRoutine());
+        }
     }
     if (fc::Game::Instance) {
         fc::Game& game = *fc::Game::Instance;
