@@ -1,0 +1,38 @@
+// The desktop player's sound output: OpenAL Soft.
+//
+// What it must do: open the default output device and play the engine's audio sources on it (audio.h):
+// one OpenAL source per voice, one buffer per clip (made the first time the clip plays and kept while the
+// device lives), the source's pitch as OpenAL's pitch. When there is no device, or the build has no
+// OpenAL, the player gets no device and writes one line saying that the game plays on silently.
+//
+// Assumptions: the main thread only. The output object is created after the engine it serves and destroyed
+// before it (it unhooks itself from the engine first), so no audio source outlives it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+
+namespace desktop {
+
+class AudioOutput {
+  public:
+    // Opens the device and hooks it into the engine; without one, writes the one line to standard error and
+    // gives an output that plays nothing.
+    explicit AudioOutput(engine::Engine& engine);
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+    bool Audible() const { return device_ != nullptr; }
+
+  private:
+    engine::Engine* engine_;
+    std::unique_ptr<engine::AudioDevice> device_;
+};
+
+// The OpenAL device on its own, or nullptr with `error` saying why.
+std::unique_ptr<engine::AudioDevice> OpenOpenAl(std::string& error);
+
+}  // namespace desktop
