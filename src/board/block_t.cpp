@@ -15,7 +15,8 @@
 // Algorithm and data: the switches are four-entry tables indexed by state - 1, anything outside 1..4 maps
 // to Empty; colours are a table as well. The animation is a routine that moves the visual child from one
 // pose to the other over half a second; a reversed animation restarts from its own beginning. The burst
-// is a deferred call that reads the state when it runs, not when it was scheduled.
+// is a deferred call that reads the state when it runs, not when it was scheduled. Once registered, the tile
+// reports each state change and each assignment of its pickup to its board, which mirrors the tiles.
 #include "board/block_t.h"
 
 #include <cmath>
@@ -107,9 +108,18 @@ void BlockT::CurrentState(BlockState value) {
         IsTrail(old) || (old == BlockState::Empty && value != BlockState::Empty && !IsTrail(value));
     if (credits && ScorePanel::Instance) ScorePanel::Instance->AddPoint(BlockPlayerSwitch(value), 1);
     _currentState = value;
+    if (Field* board = board_.Get()) board->TileChanged(*this);
     PaintCube();
     if (!ContainBonus) AnimateButton(InstantPaint ? value != BlockState::Empty : IsSolid(value));
     Invoke("SpawnParticle", engine::Rand().Range(0.0f, 0.2f), [this] { SpawnParticle(); });
+}
+
+void BonusRef::Assigned() {
+    owner_->BonusAssigned();
+}
+
+void BlockT::BonusAssigned() {
+    if (Field* board = board_.Get()) board->TileBonusChanged(*this);
 }
 
 void BlockT::Cleared() {
@@ -181,6 +191,10 @@ void BlockT::SpawnParticle() {
 
 void BlockT::Start() {
     StartRoutine(FirstFrame());
+}
+
+BlockT::~BlockT() {
+    ++tilesDestroyed;
 }
 
 engine::Routine BlockT::FirstFrame() {

@@ -2,7 +2,15 @@
 // ledger, swap the material, run the button animation, burst in colour), the occupancy marks that movers,
 // runners and pickups set on it, and its registration with the board one frame after its first frame.
 // The static switch, colour and rounding operations of the board vocabulary live here too.
+//
+// A registered tile also keeps its board's mirror of the tiles' states current: every state change, and
+// every assignment of the pickup standing on it, is reported to the board that registered it (see
+// field.h), so that the board's checks never have to read every tile.
 #pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "board/cell.h"
 #include "platform/components.h"
@@ -12,6 +20,29 @@ namespace fc {
 
 class CubeMovement;
 class BonusPick;
+class BlockT;
+class Field;
+
+// The pickup standing on a tile: a reference to it, like any other. Assigning it also tells the tile, which
+// tells its board that this tile carries (or carried) a pickup.
+class BonusRef : public engine::Ref<BonusPick> {
+  public:
+    explicit BonusRef(BlockT* owner) : owner_(owner) {}
+    BonusRef(const BonusRef&) = delete;
+    BonusRef& operator=(const BonusRef& other) {
+        return *this = static_cast<const engine::Ref<BonusPick>&>(other);
+    }
+    template <class U>
+    BonusRef& operator=(U&& value) {
+        engine::Ref<BonusPick>::operator=(engine::Ref<BonusPick>(std::forward<U>(value)));
+        Assigned();
+        return *this;
+    }
+
+  private:
+    void Assigned();
+    BlockT* owner_;
+};
 
 class BlockT : public engine::Component {
   public:
@@ -32,7 +63,7 @@ class BlockT : public engine::Component {
     BlockState _currentState = BlockState::Empty;  // authored start state; written only through CurrentState
     engine::Ref<CubeMovement> PlayerOnWay;
     bool StickManOnWay = false;
-    engine::Ref<BonusPick> ContainBonus;
+    BonusRef ContainBonus{this};
     engine::TemplateRef paint;  // particle burst template
     Cell CurrentCell{0, 0};
     engine::MaterialRef defaultMaterial;
@@ -51,12 +82,24 @@ class BlockT : public engine::Component {
     void AnimateButton(bool up);
 
     void Start() override;
+    ~BlockT() override;
+    // How many tiles this thread has destroyed so far: a board need not confirm that its tiles still live
+    // while this number stays the same.
+    static std::uint64_t TilesDestroyed() { return tilesDestroyed; }
 
   private:
+    static inline thread_local std::uint64_t tilesDestroyed = 0;
+    friend class Field;
+    friend class BonusRef;
     void SpawnParticle();
     void PaintCube();
     engine::Routine AnimateButtonIE(bool up);
     engine::Routine FirstFrame();
+
+    void BonusAssigned();
+    // The board whose mirror holds this tile, and the tile's index there (set by the board).
+    engine::Ref<Field> board_;
+    std::uint32_t boardIndex_ = 0;
 };
 
 }  // namespace fc

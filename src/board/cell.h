@@ -83,6 +83,10 @@ class CellMap {
     Iterator end() const { return Iterator(&entries_, entries_.size()); }
     std::size_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
+    // Changes with every insertion of a new key, removal and clearing (not with the replacement of a value),
+    // to a value no other map of this thread has had: a reader that kept positions in this map can tell
+    // whether they still hold.
+    std::uint64_t Generation() const { return generation_; }
 
     // Inserts a new entry at the end, or replaces the value of an existing one in place.
     void Add(Cell key, V value) {
@@ -98,6 +102,7 @@ class CellMap {
         table_[slot] = static_cast<std::uint32_t>(entries_.size());
         entries_.push_back({key, std::move(value), true});
         ++count_;
+        Changed();
     }
     // Appends an entry whose key the caller knows is not in the map (a filter over another map, a search
     // that keeps its own visited set). Costs no hashing: the index is rebuilt at the next lookup.
@@ -105,6 +110,7 @@ class CellMap {
         entries_.push_back({key, std::move(value), true});
         ++count_;
         stale_ = true;
+        Changed();
     }
     bool Contains(Cell key) const { return Find(key) != nullptr; }
     const V* Find(Cell key) const {
@@ -125,6 +131,7 @@ class CellMap {
         table_[slot] = kGone;
         entries_[i].live = false;
         --count_;
+        Changed();
         while (head_ < entries_.size() && !entries_[head_].live) ++head_;
         if (count_ == 0) {
             Clear();
@@ -141,8 +148,10 @@ class CellMap {
         count_ = head_ = 0;
         used_ = 0;
         stale_ = !table_.empty();
+        Changed();
     }
     void Reserve(std::size_t n) {
+        if (n > entries_.capacity()) Changed();  // the entries move
         entries_.reserve(n);
         std::size_t cap = 16;
         while (cap * 3 < n * 4 + 4) cap *= 2;
@@ -201,6 +210,11 @@ class CellMap {
         Rehash(table_.size());
     }
 
+    void Changed() {
+        static thread_local std::uint64_t counter = 0;
+        generation_ = ++counter;
+    }
+
     static constexpr std::size_t kNone = ~std::size_t{0};
     std::vector<Entry> entries_;
     mutable std::vector<std::uint32_t> table_;
@@ -208,6 +222,7 @@ class CellMap {
     mutable std::size_t used_ = 0;  // table slots not free (live or tombstone)
     std::size_t head_ = 0;          // first live entry
     mutable bool stale_ = false;    // entries were appended or cleared without updating table_
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace fc

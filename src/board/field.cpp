@@ -11,10 +11,14 @@
 // nothing is copied.
 //
 // Data structures: `blocks` is an insertion-ordered CellMap. For the capture check and the reachable-area
-// search this file also keeps a dense snapshot of the registry (see field.h): per ordinal the cell, the
-// registry entry, the state and the pickup flag, refreshed in one pass at the start of every check, and a
-// cell -> ordinal index (a grid over the bounding box, or a hash map when the board is much sparser than
-// its box) rebuilt only when the set of registered cells changed since the last snapshot.
+// search this file also keeps a mirror of the registry (see field.h): per ordinal the cell, the registry
+// entry and a pickup flag; per index position a one-byte state code; and counts of live tiles per state.
+// Reading a quarter of a million tiles costs far more than the check itself (each tile is a cache miss),
+// so the mirror is rebuilt from the tiles only when the registry changed (a new cell, a replaced tile, the
+// registry's generation changed); otherwise the tiles keep it current themselves, reporting each state change
+// and each pickup assignment, and a check only confirms, through the registry's references, that its tiles
+// still live. A tile whose state is written past its setter after registration is not seen: states change
+// only through `CurrentState`.
 #include "board/field.h"
 
 #include <algorithm>
@@ -56,6 +60,8 @@ void Field::GenerateField() {
 // --- registry --------------------------------------------------------------------------------------------
 
 void Field::AddBlock(Cell cell, BlockT& addBlock) {
+    // A replaced tile keeps the entry's place, so the registry's generation stays: the mirror must be told.
+    if (blocks.Contains(cell)) mirrorGeneration_ = ~std::uint64_t{0};
     blocks.Add(cell, engine::Ref<BlockT>(&addBlock));
 }
 
@@ -64,82 +70,135 @@ BlockT* Field::ReturnBlock(Cell cell) const {
     return tile ? tile->Get() : nullptr;
 }
 
-// --- the dense view --------------------------------------------------------------------------------------
+// --- the mirror ------------------------------------------------------------------------------------------
 
-void Field::Snapshot() {
-    const std::size_t n = blocks.Count();
-    bool cellsChanged = snapCell_.size() != n;
-    snapCell_.resize(n);
-    snapEntry_.resize(n);
-    snapState_.resize(n);
-    snapBonus_.resize(n);
-    std::size_t k = 0;
-    for (const BlockMap::Entry& e : blocks) {
-        if (snapCell_[k] != e.key) {
-            snapCell_[k] = e.key;
-            cellsChanged = true;
-        }
-        snapEntry_[k] = &e;
-        const BlockT* tile = e.value.Get();
-        snapState_[k] = tile ? tile->CurrentState() : kNoTile;
-        snapBonus_[k] = (tile && tile->ContainBonus) ? 1 : 0;
-        ++k;
-    }
-    if (cellsChanged) RebuildIndex();
-    if (areaMarks_.size() < n) areaMarks_.resize(n, 0);
-    if (regionMarks_.size() < n) regionMarks_.resize(n, 0);
+bool Field::MirrorStale() const {
+    return blocks.Generation() != mirrorGeneration_;
 }
 
-void Field::RebuildIndex() {
-    const std::size_t n = snapCell_.size();
-    indexGrid_.clear();
+void Field::Refresh() {
+    if (MirrorStale()) {
+        RebuildMirror();
+        return;
+    }
+    // Tiles do not report their destruction (only that some tile was destroyed): a destroyed tile becomes
+    // "no tile" here.
+    if (BlockT::TilesDestroyed() == tilesDestroyedSeen_) return;
+    tilesDestroyedSeen_ = BlockT::TilesDestroyed();
+    const std::size_t n = mirrorCell_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t g = mirrorPosition_[k];
+        std::int8_t& code = codes_[g];
+        if (code != kNoTile && !positionRef_[g]) {
+            --stateCounts_[code];
+            code = kNoTile;
+        }
+    }
+}
+
+void Field::RebuildMirror() {
+    const std::size_t n = blocks.Count();
+    mirrorCell_.resize(n);
+    mirrorPosition_.resize(n);
+    mirrorBonus_.assign(n, 0);
+    bonusOrdinals_.clear();
+    std::size_t k = 0;
+    for (const BlockMap::Entry& e : blocks) mirrorCell_[k++] = e.key;
+
+    // The index: a column-major grid while it is not much larger than the board itself, else a hash map.
     indexSparse_.Clear();
     indexDense_ = true;
     indexW_ = indexH_ = 0;
-    if (n == 0) return;
-    std::int64_t minX = snapCell_[0].x, maxX = minX, minY = snapCell_[0].y, maxY = minY;
-    for (const Cell& c : snapCell_) {
-        minX = std::min<std::int64_t>(minX, c.x);
-        maxX = std::max<std::int64_t>(maxX, c.x);
-        minY = std::min<std::int64_t>(minY, c.y);
-        maxY = std::max<std::int64_t>(maxY, c.y);
-    }
-    const std::int64_t w = maxX - minX + 1, h = maxY - minY + 1;
-    // A grid is used while it is not much larger than the board itself.
-    const std::int64_t limit =
-        std::min<std::int64_t>(4 * static_cast<std::int64_t>(n) + 4096, std::int64_t{1} << 26);
-    if (w <= limit && h <= limit && w * h <= limit) {
-        indexMinX_ = minX;
-        indexMinY_ = minY;
-        indexW_ = static_cast<std::uint32_t>(w);
-        indexH_ = static_cast<std::uint32_t>(h);
-        indexGrid_.assign(static_cast<std::size_t>(w * h), -1);
-        for (std::size_t k = 0; k < n; ++k) {
-            const Cell c = snapCell_[k];
-            indexGrid_[static_cast<std::size_t>((c.y - minY) * w + (c.x - minX))] =
-                static_cast<std::int32_t>(k);
+    std::size_t positions = 0;
+    if (n > 0) {
+        std::int64_t minX = mirrorCell_[0].x, maxX = minX, minY = mirrorCell_[0].y, maxY = minY;
+        for (const Cell& c : mirrorCell_) {
+            minX = std::min<std::int64_t>(minX, c.x);
+            maxX = std::max<std::int64_t>(maxX, c.x);
+            minY = std::min<std::int64_t>(minY, c.y);
+            maxY = std::max<std::int64_t>(maxY, c.y);
         }
-        return;
+        const std::int64_t w = maxX - minX + 1, h = maxY - minY + 1;
+        const std::int64_t limit =
+            std::min<std::int64_t>(4 * static_cast<std::int64_t>(n) + 4096, std::int64_t{1} << 26);
+        if (w <= limit && h <= limit && w * h <= limit) {
+            indexMinX_ = minX;
+            indexMinY_ = minY;
+            indexW_ = static_cast<std::uint64_t>(w);
+            indexH_ = static_cast<std::uint64_t>(h);
+            positions = static_cast<std::size_t>(w * h);
+        } else {
+            indexDense_ = false;
+            positions = n;
+            indexSparse_.Reserve(n);
+        }
+        for (k = 0; k < n; ++k) {
+            if (indexDense_) {
+                mirrorPosition_[k] = static_cast<std::uint32_t>(Position(mirrorCell_[k]));
+            } else {
+                mirrorPosition_[k] = static_cast<std::uint32_t>(k);
+                indexSparse_.AddNew(mirrorCell_[k], static_cast<std::int32_t>(k));
+            }
+        }
     }
-    indexDense_ = false;
-    indexSparse_.Reserve(n);
-    for (std::size_t k = 0; k < n; ++k) indexSparse_.AddNew(snapCell_[k], static_cast<std::int32_t>(k));
+    codes_.assign(positions, kNoTile);
+    positionRef_.assign(positions, engine::Ref<BlockT>());
+    areaMarks_.assign((positions + 63) / 64, 0);
+    regionMarks_.assign((positions + 63) / 64, 0);
+
+    // The tiles: their states, their pickups, and the link that lets them report changes.
+    for (std::size_t& c : stateCounts_) c = 0;
+    k = 0;
+    for (const BlockMap::Entry& e : blocks) {
+        const std::size_t g = mirrorPosition_[k];
+        positionRef_[g] = e.value;
+        BlockT* tile = e.value.Get();
+        if (!tile) {
+            ++k;
+            continue;
+        }
+        const std::int8_t code = Code(tile->CurrentState());
+        codes_[g] = code;
+        ++stateCounts_[code];
+        tile->board_ = this;
+        tile->boardIndex_ = static_cast<std::uint32_t>(k);
+        if (tile->ContainBonus.Serial() != 0) {
+            mirrorBonus_[k] = 1;
+            bonusOrdinals_.push_back(k);
+        }
+        ++k;
+    }
+    mirrorGeneration_ = blocks.Generation();
+    tilesDestroyedSeen_ = BlockT::TilesDestroyed();
 }
 
-std::uint32_t Field::NextStamp(std::uint32_t& stamp, std::vector<std::uint32_t>& marks) {
-    if (++stamp == 0) {  // wrapped: every old mark must read as "not marked"
-        std::fill(marks.begin(), marks.end(), 0u);
-        stamp = 1;
-    }
-    return stamp;
+void Field::TileChanged(BlockT& tile) {
+    if (MirrorStale()) return;  // rebuilt from the tiles at the next check
+    const std::size_t k = tile.boardIndex_;
+    if (k >= mirrorCell_.size() || positionRef_[mirrorPosition_[k]].Serial() != tile.Serial())
+        return;  // replaced
+    std::int8_t& code = codes_[mirrorPosition_[k]];
+    if (code == kNoTile) return;
+    --stateCounts_[code];
+    code = Code(tile.CurrentState());
+    ++stateCounts_[code];
 }
 
-void Field::SetSnapshotTile(std::int32_t ordinal, BlockState state) {
-    const auto k = static_cast<std::size_t>(ordinal);
-    BlockT* tile = snapEntry_[k]->value.Get();
-    if (!tile) return;
-    tile->CurrentState(state);
-    snapState_[k] = tile->CurrentState();
+void Field::TileBonusChanged(BlockT& tile) {
+    if (MirrorStale()) return;
+    const std::size_t k = tile.boardIndex_;
+    if (k >= mirrorCell_.size() || positionRef_[mirrorPosition_[k]].Serial() != tile.Serial()) return;
+    if (mirrorBonus_[k] || tile.ContainBonus.Serial() == 0) return;
+    mirrorBonus_[k] = 1;
+    bonusOrdinals_.push_back(k);
+}
+
+bool Field::PickupInArea() const {
+    for (const std::size_t k : bonusOrdinals_) {
+        const BlockT* tile = positionRef_[mirrorPosition_[k]].Get();
+        if (tile && tile->ContainBonus && Marked(areaMarks_, mirrorPosition_[k])) return true;
+    }
+    return false;
 }
 
 }  // namespace fc

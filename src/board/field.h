@@ -71,34 +71,60 @@ class Field : public engine::Component {
     void Start() override;
 
   private:
+    friend class BlockT;
     void GenerateField();
     engine::Routine FirstFrame();
 
-    // --- the dense view of the registry -----------------------------------------------------------------
-    // The capture check and the reachable-area search run on a snapshot of the registry taken at their
-    // start: per tile, in registration order (its ordinal), its cell, its registry entry, its state and
-    // whether a pickup stands on it; plus an index from cell to ordinal (a grid over the board's bounding
-    // box, or a hash map for a board too sparse for a grid). A destroyed tile counts as no tile.
-    static constexpr BlockState kNoTile = static_cast<BlockState>(INT32_MIN);
-    struct Frame {  // one level of a depth-first search: the cell and the next neighbour to look at
-        Cell cell;
-        std::int32_t next;
-    };
-    void Snapshot();
-    void RebuildIndex();
-    std::int32_t Ordinal(Cell c) const {
-        if (indexDense_) {
-            const auto dx = static_cast<std::uint32_t>(static_cast<std::int64_t>(c.x) - indexMinX_);
-            const auto dy = static_cast<std::uint32_t>(static_cast<std::int64_t>(c.y) - indexMinY_);
-            if (dx >= indexW_ || dy >= indexH_) return -1;
-            return indexGrid_[static_cast<std::size_t>(dy) * indexW_ + dx];
-        }
-        const std::int32_t* o = indexSparse_.Find(c);
-        return o ? *o : -1;
+    // --- the mirror of the registry ---------------------------------------------------------------------
+    // The capture check and the reachable-area search do not read the tiles: they run on a mirror of the
+    // registry. Per tile, in registration order (its ordinal k): its cell, its index position and whether
+    // it ever carried a pickup; per position g of an index over the board (a column-major grid over the
+    // board's bounding box, or the ordinal itself for a board much sparser than its box, found through a
+    // hash map): the registry's reference to the tile and a one-byte state code. The mirror is rebuilt from
+    // the tiles when the registry changed; after that the tiles report every state change and every pickup
+    // assignment (BlockT::CurrentState, BlockT::ContainBonus), and each check only confirms that its tiles
+    // still live.
+    static constexpr std::int8_t kNoTile = -1;  // no live tile at that position
+    static constexpr std::int8_t kOther = 5;    // a state outside 0..4: compared by reading the tile
+    static std::int8_t Code(BlockState s) {
+        const auto v = static_cast<std::int32_t>(s);
+        return (v >= 0 && v <= 4) ? static_cast<std::int8_t>(v) : kOther;
     }
-    BlockState StateAt(Cell c) const {
-        const std::int32_t o = Ordinal(c);
-        return o < 0 ? kNoTile : snapState_[static_cast<std::size_t>(o)];
+    // One level of a depth-first search: the cell, its index position, and the neighbours still to be
+    // looked at (bit i for neighbour i), those that could be entered when the cell was reached. States do
+    // not change during a search and marks are only added, so a neighbour outside the set can never become
+    // enterable; one inside it is tested again, for its mark, when its turn comes.
+    struct Frame {
+        Cell cell;
+        std::uint32_t pending;
+    };
+    bool MirrorStale() const;
+    void Refresh();  // brings the mirror up to date (rebuild, or a liveness pass)
+    void RebuildMirror();
+    void TileChanged(BlockT& tile);
+    void TileBonusChanged(BlockT& tile);
+    // The index position of a cell, or -1 when no tile was registered there.
+    std::int64_t Position(Cell c) const {
+        if (indexDense_) {
+            const auto dx = static_cast<std::uint64_t>(static_cast<std::int64_t>(c.x) - indexMinX_);
+            const auto dy = static_cast<std::uint64_t>(static_cast<std::int64_t>(c.y) - indexMinY_);
+            if (dx >= indexW_ || dy >= indexH_) return -1;
+            return static_cast<std::int64_t>(dx * indexH_ + dy);
+        }
+        const std::int32_t* k = indexSparse_.Find(c);
+        return k ? *k : -1;
+    }
+    // Whether the live tile at position g (g >= 0) has state s.
+    bool Holds(std::int64_t g, BlockState s) const {
+        const std::int8_t code = codes_[static_cast<std::size_t>(g)];
+        if (code == kNoTile) return false;
+        if (code != kOther) return code == static_cast<std::int32_t>(s);
+        const BlockT* tile = positionRef_[static_cast<std::size_t>(g)].Get();
+        return tile && tile->CurrentState() == s;
+    }
+    bool HoldsAt(Cell c, BlockState s) const {
+        const std::int64_t g = Position(c);
+        return g >= 0 && Holds(g, s);
     }
     // The i-th neighbour in the board's fixed order: (x, y + 1), (x, y - 1), (x - 1, y), (x + 1, y). The
     // arithmetic wraps instead of overflowing at the edge of the 32-bit range.
@@ -115,35 +141,48 @@ class Field : public engine::Component {
                 return {static_cast<std::int32_t>(x + 1u), c.y};
         }
     }
+    // The index position of the i-th neighbour of c, or -1.
+    std::int64_t NeighbourPosition(Cell c, std::int32_t i) const { return Position(Neighbour(c, i)); }
     static bool InSwitchRange(BlockState s) {
         const auto v = static_cast<std::int32_t>(s);
         return v >= 1 && v <= 4;
     }
-    static std::uint32_t NextStamp(std::uint32_t& stamp, std::vector<std::uint32_t>& marks);
+    static bool Marked(const std::vector<std::uint64_t>& bits, std::int64_t g) {
+        return (bits[static_cast<std::size_t>(g) >> 6] >> (static_cast<std::size_t>(g) & 63)) & 1u;
+    }
+    static void Mark(std::vector<std::uint64_t>& bits, std::int64_t g) {
+        bits[static_cast<std::size_t>(g) >> 6] |= std::uint64_t{1} << (static_cast<std::size_t>(g) & 63);
+    }
+    bool PickupInArea() const;  // a live pickup on a tile of the last searched area
 
-    // Reachable-area search on the snapshot (fills emptyNearbyCells, areaOrdinals_, sets deadEnd).
-    void SearchReachable(Cell start, BlockState s);
+    // Reachable-area search on the mirror: sets deadEnd and areaMarks_, and fills emptyNearbyCells unless
+    // the caller knows that the result will be replaced before anyone can read it.
+    void SearchReachable(Cell start, BlockState s, bool fillResult = true);
     // One search step from `start` with the whole branch below it, on an explicit stack.
-    void FillCheckFreeNearby(Cell start, BlockState s);
-    // The region step from the empty tile with ordinal `first`, with the whole region below it.
-    void CheckNearbyAndAdd(std::int32_t first, BlockState blockState);
-    // Sets a tile through CurrentState and keeps the snapshot in step with it.
-    void SetSnapshotTile(std::int32_t ordinal, BlockState state);
+    void FillCheckFreeNearby(Cell start, BlockState s, bool fillResult);
+    // The region step from the empty tile at `start`, with the whole region below it.
+    void CheckNearbyAndAdd(Cell start, BlockState blockState);
 
-    std::vector<Cell> snapCell_;
-    std::vector<const BlockMap::Entry*> snapEntry_;  // valid for the duration of one check or search
-    std::vector<BlockState> snapState_;
-    std::vector<std::uint8_t> snapBonus_;
+    // Per ordinal.
+    std::vector<Cell> mirrorCell_;
+    std::vector<std::uint32_t> mirrorPosition_;
+    std::vector<std::uint8_t> mirrorBonus_;  // the tile's pickup reference was ever set
+    std::vector<std::size_t> bonusOrdinals_;
+    // Per index position.
+    std::vector<std::int8_t> codes_;
+    std::vector<engine::Ref<BlockT>> positionRef_;
+    std::vector<std::uint64_t> areaMarks_, regionMarks_;
+    // The index.
     bool indexDense_ = true;
     std::int64_t indexMinX_ = 0, indexMinY_ = 0;
-    std::uint32_t indexW_ = 0, indexH_ = 0;
-    std::vector<std::int32_t> indexGrid_;
+    std::uint64_t indexW_ = 0, indexH_ = 0;
     CellMap<std::int32_t> indexSparse_;
-    std::vector<std::uint32_t> areaMarks_, regionMarks_;  // stamp per ordinal: in the area / in a region
-    std::uint32_t areaStamp_ = 0, regionStamp_ = 0;
+    std::uint64_t mirrorGeneration_ = ~std::uint64_t{0};
+    std::uint64_t tilesDestroyedSeen_ = 0;  // BlockT::TilesDestroyed() when liveness was last confirmed
+    std::size_t stateCounts_[6] = {0, 0, 0, 0, 0, 0};  // live tiles per state code
+    // Working data of the searches.
     std::vector<Frame> stack_;
-    std::vector<std::int32_t> areaOrdinals_;  // the last searched area, in reach order
-    std::vector<std::int32_t> regionOrder_;   // the candidate regions' ordinals, back to back
+    std::vector<std::uint32_t> regionOrder_;  // candidate regions' positions, back to back
     std::vector<std::pair<std::size_t, std::size_t>> candidates_;  // (start, size) in regionOrder_
     std::vector<BlockT*> fillBuffer_;
     std::vector<Cell> recentCells_;  // the painter's recent cells during a capture check

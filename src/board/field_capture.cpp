@@ -13,17 +13,19 @@
 // back into it. A mover with the state `playerState` should be registered; without one there are no recent
 // cells and so no candidate. Sound and haptics may be absent (skipped).
 //
-// Algorithm and data: everything runs on the board's dense snapshot (field.cpp), taken once at the start
-// and kept in step with every tile this check changes, so the later steps see the tiles as the earlier
-// ones left them. The working set of unassigned empty tiles (`CheckedCells`) is a stamp per ordinal plus a
-// cursor that only moves forward: the first remaining entry is always the smallest unassigned ordinal.
-// `CheckedCells` therefore ends empty, as the search leaves it, and `emptyCellsTemp` receives the empty
-// tiles in registration order. The region search uses an explicit stack of (cell, next neighbour) frames
-// that reproduces the recursive order exactly: a tile enters its region (and leaves the working set) when
-// the search first reaches it, neighbours are looked at in the order (x, y+1), (x, y-1), (x-1, y),
-// (x+1, y), and each neighbour is re-tested when its turn comes. Candidate regions are kept back to back in
-// one reused buffer as (start, size) slices; a region that is not a candidate is dropped again at once.
+// Algorithm and data: everything runs on the board's mirror of the tiles (field.cpp), which the tiles keep
+// current as this check changes them, so the later steps see the tiles as the earlier ones left them, and
+// which holds the counts of tiles per state that the half-board test needs. The working set of unassigned
+// empty tiles (`CheckedCells`) is a bit per index position plus a cursor that only moves forward: the first
+// remaining entry is always the smallest unassigned ordinal. `CheckedCells` therefore ends empty, as the
+// search leaves it, and `emptyCellsTemp` receives the empty tiles in registration order. The region search
+// uses an explicit stack of (cell, next neighbour) frames that reproduces the recursive order exactly: a tile
+// enters its region (and leaves the working set) when the search first reaches it, neighbours are looked at
+// in the order (x, y+1), (x, y-1), (x-1, y), (x+1, y), and each neighbour is re-tested when its turn comes.
+// Candidate regions are kept back to back in one reused buffer as (start, size) slices; a region that is not
+// a candidate is dropped again at once.
 #include <algorithm>
+#include <bit>
 
 #include "board/field.h"
 #include "match/game.h"
@@ -39,38 +41,46 @@ void Field::FillBlocks(const std::vector<BlockT*>& blockGroupToPaint, BlockState
         if (tile) tile->CurrentState(typeToCheck);
 }
 
-void Field::CheckNearbyAndAdd(std::int32_t first, BlockState blockState) {
-    const std::uint32_t stamp = regionStamp_;
+void Field::CheckNearbyAndAdd(Cell start, BlockState blockState) {
+    const std::int8_t empty = Code(BlockState::Empty);
     // The part of a region step that runs on reaching a tile: it joins the region, leaves the working set,
     // and the region borders the trail when one of the recent cells next to it still holds the trail.
-    auto enter = [&](std::int32_t o) {
-        const auto k = static_cast<std::size_t>(o);
-        regionMarks_[k] = stamp;
-        regionOrder_.push_back(o);
-        const Cell c = snapCell_[k];
+    auto enter = [&](std::int64_t g, Cell c) {
+        Mark(regionMarks_, g);
+        regionOrder_.push_back(static_cast<std::uint32_t>(g));
         for (const Cell r : recentCells_) {
             const std::int64_t dx = static_cast<std::int64_t>(r.x) - c.x,
                                dy = static_cast<std::int64_t>(r.y) - c.y;
             if ((dx == 0 && (dy == 1 || dy == -1)) || (dy == 0 && (dx == 1 || dx == -1)))
-                if (StateAt(r) == blockState) HasStateNearby = true;
+                if (HoldsAt(r, blockState)) HasStateNearby = true;
         }
     };
+    // The neighbours still in the working set: empty tiles not yet in a region.
+    auto pending = [&](Cell c) {
+        std::uint32_t bits = 0;
+        for (std::int32_t i = 0; i < 4; ++i) {
+            const std::int64_t n = NeighbourPosition(c, i);
+            if (n >= 0 && codes_[static_cast<std::size_t>(n)] == empty && !Marked(regionMarks_, n))
+                bits |= 1u << i;
+        }
+        return bits;
+    };
+    enter(Position(start), start);
     stack_.clear();
-    enter(first);
-    stack_.push_back({snapCell_[static_cast<std::size_t>(first)], 0});
+    stack_.push_back({start, pending(start)});
     while (!stack_.empty()) {
         Frame& top = stack_.back();
-        if (top.next == 4) {
+        if (top.pending == 0) {
             stack_.pop_back();
             continue;
         }
-        const Cell n = Neighbour(top.cell, top.next++);
-        const std::int32_t o = Ordinal(n);
-        if (o < 0) continue;
-        const auto k = static_cast<std::size_t>(o);
-        if (snapState_[k] != BlockState::Empty || regionMarks_[k] == stamp) continue;
-        enter(o);
-        stack_.push_back({n, 0});  // `top` is not used after this
+        const auto i = static_cast<std::int32_t>(std::countr_zero(top.pending));
+        top.pending &= top.pending - 1;
+        const Cell n = Neighbour(top.cell, i);
+        const std::int64_t g = Position(n);
+        if (Marked(regionMarks_, g)) continue;  // an earlier branch got there first
+        enter(g, n);
+        stack_.push_back({n, pending(n)});  // `top` is not used after this
     }
 }
 
@@ -80,12 +90,14 @@ void Field::CheckForPainted(BlockState playerState, bool doNotReverse, bool make
     const BlockState typeToCheck = doNotReverse ? playerState : BlockT::BlockPlayerSwitch(playerState);
 
     // 2. The empty tiles, in registration order.
-    Snapshot();
-    const std::size_t n = snapState_.size();
+    Refresh();
+    const std::size_t n = mirrorCell_.size();
+    const std::int8_t empty = Code(BlockState::Empty);
     CheckedCells.Clear();
     emptyCellsTemp.Clear();
     for (std::size_t k = 0; k < n; ++k)
-        if (snapState_[k] == BlockState::Empty) emptyCellsTemp.AddNew(snapCell_[k], snapEntry_[k]->value);
+        if (codes_[static_cast<std::size_t>(mirrorPosition_[k])] == empty)
+            emptyCellsTemp.AddNew(mirrorCell_[k], positionRef_[mirrorPosition_[k]]);
 
     // 3. The recent trail cells: the painter's own list loses its newest entry.
     recentCells_.clear();
@@ -98,27 +110,29 @@ void Field::CheckForPainted(BlockState playerState, bool doNotReverse, bool make
             }
 
     // 4. The regions of empty tiles; those that border a recent trail cell become candidates.
-    NextStamp(regionStamp_, regionMarks_);
+    std::fill(regionMarks_.begin(), regionMarks_.end(), 0);
     regionOrder_.clear();
     candidates_.clear();
     for (std::size_t cursor = 0;; ++cursor) {
-        while (cursor < n &&
-               (snapState_[cursor] != BlockState::Empty || regionMarks_[cursor] == regionStamp_))
+        while (cursor < n && (codes_[static_cast<std::size_t>(mirrorPosition_[cursor])] != empty ||
+                              Marked(regionMarks_, mirrorPosition_[cursor])))
             ++cursor;
         if (cursor == n) break;
         const std::size_t start = regionOrder_.size();
         HasStateNearby = false;
         NotALine = false;
-        CheckNearbyAndAdd(static_cast<std::int32_t>(cursor), playerState);
+        CheckNearbyAndAdd(mirrorCell_[cursor], playerState);
         if (HasStateNearby)
             candidates_.emplace_back(start, regionOrder_.size() - start);
         else
             regionOrder_.resize(start);
     }
 
-    // 5. The trail becomes ground (after the search, which still had to see it).
+    // 5. The trail becomes ground (after the search, which still had to see it). The tiles report their
+    // changes to the mirror as they go.
     for (std::size_t k = 0; k < n; ++k)
-        if (snapState_[k] == playerState) SetSnapshotTile(static_cast<std::int32_t>(k), typeToCheck);
+        if (Holds(mirrorPosition_[k], playerState))
+            if (BlockT* tile = positionRef_[mirrorPosition_[k]].Get()) tile->CurrentState(typeToCheck);
 
     // 6. At most one region is filled: the only candidate up to 6 tiles, else the smallest up to 14.
     const std::pair<std::size_t, std::size_t>* chosen = nullptr;
@@ -147,13 +161,8 @@ void Field::CheckForPainted(BlockState playerState, bool doNotReverse, bool make
         fillBuffer_.clear();
         const auto first = regionOrder_.begin() + static_cast<std::ptrdiff_t>(chosen->first);
         const auto last = first + static_cast<std::ptrdiff_t>(chosen->second);
-        for (auto it = first; it != last; ++it)
-            fillBuffer_.push_back(snapEntry_[static_cast<std::size_t>(*it)]->value.Get());
+        for (auto it = first; it != last; ++it) fillBuffer_.push_back(positionRef_[*it].Get());
         FillBlocks(fillBuffer_, typeToCheck);
-        for (auto it = first; it != last; ++it) {
-            const auto k = static_cast<std::size_t>(*it);
-            if (const BlockT* tile = snapEntry_[k]->value.Get()) snapState_[k] = tile->CurrentState();
-        }
     }
 
     // 7. The fill sound and a pulse, for the player's side, whether or not anything was filled.
@@ -165,8 +174,6 @@ void Field::CheckForPainted(BlockState playerState, bool doNotReverse, bool make
 
     // 8. The end-of-trail test for every registered mover, in registration order.
     if (Game::Instance) {
-        std::size_t perState[5] = {0, 0, 0, 0, 0};  // tiles per state 0..4, counted when first needed
-        bool counted = false;
         const Game::Players& players = Game::Instance->players;
         for (std::size_t i = 0; i < players.size(); ++i) {
             CubeMovement* mover = players[i].first.Get();
@@ -179,17 +186,10 @@ void Field::CheckForPainted(BlockState playerState, bool doNotReverse, bool make
                 if (deadEnd && checkAfterSecond) StartRoutine(WaitSecAndFill(own));
                 continue;
             }
-            const bool pickupInReach =
-                std::any_of(areaOrdinals_.begin(), areaOrdinals_.end(),
-                            [this](std::int32_t o) { return snapBonus_[static_cast<std::size_t>(o)] != 0; });
-            if (pickupInReach) continue;
-            if (!counted) {
-                for (const BlockState s : snapState_)
-                    if (InSwitchRange(s) || s == BlockState::Empty) ++perState[static_cast<std::size_t>(s)];
-                counted = true;
-            }
-            std::size_t most = perState[0];
-            if (InSwitchRange(own)) most += perState[static_cast<std::size_t>(own)];
+            if (PickupInArea()) continue;
+            // The most the mover could still hold: its own tiles and the empty ones.
+            std::size_t most = stateCounts_[static_cast<std::size_t>(empty)];
+            if (InSwitchRange(own)) most += stateCounts_[static_cast<std::size_t>(Code(own))];
             if (most >= blocks.Count() / 2) {
                 if (deadEnd && checkAfterSecond) StartRoutine(WaitSecAndFill(own));
             } else if (checkAfterSecond) {

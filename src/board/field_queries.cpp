@@ -11,12 +11,15 @@
 // cannot be read). The search is not re-entrant; it keeps its state in the board's fields.
 //
 // Algorithm: filters are one pass over `blocks`, appending with CellMap::AddNew (keys of the registry are
-// unique, so no hashing is needed). The search runs on the board's dense snapshot (field.cpp) with an
-// explicit stack of (cell, next neighbour) frames instead of recursion, so a 512 x 512 board cannot
-// overflow the call stack. Each frame looks at its neighbours in the fixed order and re-tests a neighbour
-// when it reaches it, so cells enter `emptyNearbyCells` exactly in the order of the recursive search: the
-// whole branch through one neighbour is finished before the next neighbour is looked at. "Already in
-// `emptyNearbyCells`" is a stamp per ordinal, so the test costs no lookup in the map.
+// unique, so no hashing is needed). The search runs on the board's mirror of the tiles (field.cpp) with an
+// explicit stack of frames instead of recursion, so a 512 x 512 board cannot overflow the call stack. A
+// frame holds its cell and the set of neighbours that could be entered when the cell was reached; it takes
+// them in the fixed order and tests each again, for having been reached by an earlier branch, when its
+// turn comes. So cells enter `emptyNearbyCells` exactly in the order of the recursive search: the whole
+// branch through one neighbour is finished before the next neighbour is looked at. "Already in
+// `emptyNearbyCells`" is a bit per index position, so the test costs no lookup in the map.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "board/field.h"
@@ -75,7 +78,7 @@ Field::BlockMap Field::ReturnInverseBlockedCells(BlockState /*playerState*/) con
 // --- the reachable area ----------------------------------------------------------------------------------
 
 const Field::BlockMap& Field::ReturnEmptyCellsAroundPlayer(CubeMovement& cube) {
-    Snapshot();
+    Refresh();
     BlockState s = BlockState::Empty;
     if (cube.TriggerPainter) {
         s = cube.TriggerPainter->PaintTo;
@@ -88,59 +91,67 @@ const Field::BlockMap& Field::ReturnEmptyCellsAroundPlayer(CubeMovement& cube) {
     return emptyNearbyCells;
 }
 
-void Field::SearchReachable(Cell start, BlockState s) {
+void Field::SearchReachable(Cell start, BlockState s, bool fillResult) {
     deadEnd = true;
     emptyNearbyCells.Clear();
-    areaOrdinals_.clear();
-    NextStamp(areaStamp_, areaMarks_);
+    std::fill(areaMarks_.begin(), areaMarks_.end(), 0);
     hasFreeNearby = true;
     do {
         hasFreeNearby = false;
-        FillCheckFreeNearby(start, s);
+        FillCheckFreeNearby(start, s, fillResult);
     } while (hasFreeNearby);
 }
 
-void Field::FillCheckFreeNearby(Cell start, BlockState s) {
-    // The rival's solid state blocks the search; for a state outside 1..4 it is Empty.
+void Field::FillCheckFreeNearby(Cell start, BlockState s, bool fillResult) {
+    // The rival's solid state blocks the search; for a state outside 1..4 it is Empty. A tile whose state
+    // is outside 0..4 is never blocked, so the codes alone decide.
     const BlockState blocked =
         InSwitchRange(s) ? static_cast<BlockState>(5 - static_cast<std::int32_t>(s)) : BlockState::Empty;
-    const std::uint32_t stamp = areaStamp_;
-    // The part of a search step that runs on entering a cell.
-    auto enter = [&](Cell c, std::int32_t o) {
-        if (o >= 0) {
-            const auto k = static_cast<std::size_t>(o);
-            if (snapState_[k] != kNoTile && areaMarks_[k] != stamp) {
-                if (snapState_[k] == BlockState::Empty) deadEnd = false;
-                areaMarks_[k] = stamp;
-                emptyNearbyCells.AddNew(c, snapEntry_[k]->value);
-                areaOrdinals_.push_back(o);
-            }
+    const std::int8_t blockedCode = Code(blocked);
+    engine::Engine& rays = engine::Current();
+    // The part of a search step that runs on entering a cell (g: its index position, or -1).
+    auto enter = [&](Cell c, std::int64_t g) {
+        if (g >= 0 && codes_[static_cast<std::size_t>(g)] != kNoTile && !Marked(areaMarks_, g)) {
+            if (codes_[static_cast<std::size_t>(g)] == Code(BlockState::Empty)) deadEnd = false;
+            Mark(areaMarks_, g);
+            if (fillResult) emptyNearbyCells.AddNew(c, positionRef_[static_cast<std::size_t>(g)]);
         }
         if (c.x < -10) deadEnd = false;
         const engine::Vec3 from{static_cast<float>(c.x), 0, static_cast<float>(c.y)};
         if (s == BlockState::Player1Painting)
-            engine::DrawRay(from, {0, 1, 0}, {1, 1, 1, 1}, 1.0f);
+            rays.DrawRay(from, {0, 1, 0}, {1, 1, 1, 1}, 1.0f);
         else if (s == BlockState::Player2Painting)
-            engine::DrawRay(from, {0, -1, 0}, {0, 1, 0, 1}, 1.0f);
+            rays.DrawRay(from, {0, -1, 0}, {0, 1, 0, 1}, 1.0f);
     };
+    // The neighbours that can be entered from c: registered, live, not the blocked state, not yet reached.
+    auto pending = [&](Cell c) {
+        std::uint32_t bits = 0;
+        for (std::int32_t i = 0; i < 4; ++i) {
+            const std::int64_t n = NeighbourPosition(c, i);
+            if (n < 0) continue;
+            const std::int8_t code = codes_[static_cast<std::size_t>(n)];
+            if (code != kNoTile && code != blockedCode && !Marked(areaMarks_, n)) bits |= 1u << i;
+        }
+        return bits;
+    };
+    const std::int64_t g0 = Position(start);
+    enter(start, g0);
     stack_.clear();
-    enter(start, Ordinal(start));
-    stack_.push_back({start, 0});
+    stack_.push_back({start, pending(start)});
     while (!stack_.empty()) {
         Frame& top = stack_.back();
-        if (top.next == 4) {
+        if (top.pending == 0) {
             stack_.pop_back();
             continue;
         }
-        const Cell n = Neighbour(top.cell, top.next++);
-        const std::int32_t o = Ordinal(n);
-        if (o < 0) continue;
-        const auto k = static_cast<std::size_t>(o);
-        const BlockState st = snapState_[k];
-        if (st == kNoTile || st == blocked || areaMarks_[k] == stamp) continue;
+        const auto i = static_cast<std::int32_t>(std::countr_zero(top.pending));
+        top.pending &= top.pending - 1;
+        const Cell n = Neighbour(top.cell, i);
+        const std::int64_t g = Position(n);
+        if (Marked(areaMarks_, g)) continue;  // an earlier branch got there first
         hasFreeNearby = true;
-        enter(n, o);
-        stack_.push_back({n, 0});  // `top` is not used after this
+        enter(n, g);
+        stack_.push_back({n, pending(n)});  // `top` is not used after this
     }
 }
 

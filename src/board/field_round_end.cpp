@@ -37,6 +37,10 @@ void Field::FillEmptyCellsWith(BlockState state) {
 engine::Routine Field::WaitFrameAndCheckForWinner() {
     co_await engine::NextFrame();
     co_await engine::NextFrame();
+    // More empty tiles than tiles that ever carried a pickup: one of them is surely free, and the board
+    // need not be listed (the usual case, after all but the last captures of a level).
+    Refresh();
+    if (stateCounts_[static_cast<std::size_t>(Code(BlockState::Empty))] > bonusOrdinals_.size()) co_return;
     if (ReturnEmptyCellsWithoutBonus().Empty()) CountWinner();
 }
 
