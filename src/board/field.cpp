@@ -88,9 +88,9 @@ void Field::Refresh() {
     const std::size_t n = mirrorCell_.size();
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t g = mirrorPosition_[k];
-        std::int8_t& code = codes_[g];
-        if (code != kNoTile && !positionRef_[g]) {
-            --stateCounts_[code];
+        std::uint8_t& code = codes_[g];
+        if ((code & kCodeMask) != kNoTile && !positionRef_[g]) {
+            --stateCounts_[code & kCodeMask];
             code = kNoTile;
         }
     }
@@ -143,8 +143,6 @@ void Field::RebuildMirror() {
     }
     codes_.assign(positions, kNoTile);
     positionRef_.assign(positions, engine::Ref<BlockT>());
-    areaMarks_.assign((positions + 63) / 64, 0);
-    regionMarks_.assign((positions + 63) / 64, 0);
 
     // The tiles: their states, their pickups, and the link that lets them report changes.
     for (std::size_t& c : stateCounts_) c = 0;
@@ -157,7 +155,7 @@ void Field::RebuildMirror() {
             ++k;
             continue;
         }
-        const std::int8_t code = Code(tile->CurrentState());
+        const std::uint8_t code = Code(tile->CurrentState());
         codes_[g] = code;
         ++stateCounts_[code];
         tile->board_ = this;
@@ -177,11 +175,12 @@ void Field::TileChanged(BlockT& tile) {
     const std::size_t k = tile.boardIndex_;
     if (k >= mirrorCell_.size() || positionRef_[mirrorPosition_[k]].Serial() != tile.Serial())
         return;  // replaced
-    std::int8_t& code = codes_[mirrorPosition_[k]];
-    if (code == kNoTile) return;
-    --stateCounts_[code];
-    code = Code(tile.CurrentState());
-    ++stateCounts_[code];
+    std::uint8_t& code = codes_[mirrorPosition_[k]];
+    if ((code & kCodeMask) == kNoTile) return;
+    --stateCounts_[code & kCodeMask];
+    const std::uint8_t now = Code(tile.CurrentState());
+    code = static_cast<std::uint8_t>((code & ~kCodeMask) | now);
+    ++stateCounts_[now];
 }
 
 void Field::TileBonusChanged(BlockT& tile) {
@@ -196,7 +195,7 @@ void Field::TileBonusChanged(BlockT& tile) {
 bool Field::PickupInArea() const {
     for (const std::size_t k : bonusOrdinals_) {
         const BlockT* tile = positionRef_[mirrorPosition_[k]].Get();
-        if (tile && tile->ContainBonus && Marked(areaMarks_, mirrorPosition_[k])) return true;
+        if (tile && tile->ContainBonus && Marked(mirrorPosition_[k], kAreaMark)) return true;
     }
     return false;
 }

@@ -84,11 +84,15 @@ class Field : public engine::Component {
     // the tiles when the registry changed; after that the tiles report every state change and every pickup
     // assignment (BlockT::CurrentState, BlockT::ContainBonus), and each check only confirms that its tiles
     // still live.
-    static constexpr std::int8_t kNoTile = -1;  // no live tile at that position
-    static constexpr std::int8_t kOther = 5;    // a state outside 0..4: compared by reading the tile
-    static std::int8_t Code(BlockState s) {
+    // A position's byte: the state code in the low three bits, and the marks of the two searches.
+    static constexpr std::uint8_t kCodeMask = 0x07;
+    static constexpr std::uint8_t kNoTile = 0x07;      // no live tile at that position
+    static constexpr std::uint8_t kOther = 0x05;       // a state outside 0..4: compared by reading the tile
+    static constexpr std::uint8_t kAreaMark = 0x08;    // reached by the reachable-area search
+    static constexpr std::uint8_t kRegionMark = 0x10;  // taken into a region by the capture's region search
+    static std::uint8_t Code(BlockState s) {
         const auto v = static_cast<std::int32_t>(s);
-        return (v >= 0 && v <= 4) ? static_cast<std::int8_t>(v) : kOther;
+        return (v >= 0 && v <= 4) ? static_cast<std::uint8_t>(v) : kOther;
     }
     // One level of a depth-first search: the cell, its index position, and the neighbours still to be
     // looked at (bit i for neighbour i), those that could be entered when the cell was reached. States do
@@ -116,7 +120,7 @@ class Field : public engine::Component {
     }
     // Whether the live tile at position g (g >= 0) has state s.
     bool Holds(std::int64_t g, BlockState s) const {
-        const std::int8_t code = codes_[static_cast<std::size_t>(g)];
+        const std::uint8_t code = codes_[static_cast<std::size_t>(g)] & kCodeMask;
         if (code == kNoTile) return false;
         if (code != kOther) return code == static_cast<std::int32_t>(s);
         const BlockT* tile = positionRef_[static_cast<std::size_t>(g)].Get();
@@ -147,15 +151,16 @@ class Field : public engine::Component {
         const auto v = static_cast<std::int32_t>(s);
         return v >= 1 && v <= 4;
     }
-    static bool Marked(const std::vector<std::uint64_t>& bits, std::int64_t g) {
-        return (bits[static_cast<std::size_t>(g) >> 6] >> (static_cast<std::size_t>(g) & 63)) & 1u;
+    bool Marked(std::int64_t g, std::uint8_t mark) const {
+        return codes_[static_cast<std::size_t>(g)] & mark;
     }
-    static void Mark(std::vector<std::uint64_t>& bits, std::int64_t g) {
-        bits[static_cast<std::size_t>(g) >> 6] |= std::uint64_t{1} << (static_cast<std::size_t>(g) & 63);
+    void Mark(std::int64_t g, std::uint8_t mark) { codes_[static_cast<std::size_t>(g)] |= mark; }
+    void ClearMarks(std::uint8_t mark) {
+        for (std::uint8_t& b : codes_) b &= static_cast<std::uint8_t>(~mark);
     }
     bool PickupInArea() const;  // a live pickup on a tile of the last searched area
 
-    // Reachable-area search on the mirror: sets deadEnd and areaMarks_, and fills emptyNearbyCells unless
+    // Reachable-area search on the mirror: sets deadEnd and the area marks, and fills emptyNearbyCells unless
     // the caller knows that the result will be replaced before anyone can read it.
     void SearchReachable(Cell start, BlockState s, bool fillResult = true);
     // One search step from `start` with the whole branch below it, on an explicit stack.
@@ -169,9 +174,8 @@ class Field : public engine::Component {
     std::vector<std::uint8_t> mirrorBonus_;  // the tile's pickup reference was ever set
     std::vector<std::size_t> bonusOrdinals_;
     // Per index position.
-    std::vector<std::int8_t> codes_;
+    std::vector<std::uint8_t> codes_;
     std::vector<engine::Ref<BlockT>> positionRef_;
-    std::vector<std::uint64_t> areaMarks_, regionMarks_;
     // The index.
     bool indexDense_ = true;
     std::int64_t indexMinX_ = 0, indexMinY_ = 0;

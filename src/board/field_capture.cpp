@@ -42,11 +42,11 @@ void Field::FillBlocks(const std::vector<BlockT*>& blockGroupToPaint, BlockState
 }
 
 void Field::CheckNearbyAndAdd(Cell start, BlockState blockState) {
-    const std::int8_t empty = Code(BlockState::Empty);
+    const std::uint8_t empty = Code(BlockState::Empty);
     // The part of a region step that runs on reaching a tile: it joins the region, leaves the working set,
     // and the region borders the trail when one of the recent cells next to it still holds the trail.
     auto enter = [&](std::int64_t g, Cell c) {
-        Mark(regionMarks_, g);
+        Mark(g, kRegionMark);
         regionOrder_.push_back(static_cast<std::uint32_t>(g));
         for (const Cell r : recentCells_) {
             const std::int64_t dx = static_cast<std::int64_t>(r.x) - c.x,
@@ -60,7 +60,7 @@ void Field::CheckNearbyAndAdd(Cell start, BlockState blockState) {
         std::uint32_t bits = 0;
         for (std::int32_t i = 0; i < 4; ++i) {
             const std::int64_t n = NeighbourPosition(c, i);
-            if (n >= 0 && codes_[static_cast<std::size_t>(n)] == empty && !Marked(regionMarks_, n))
+            if (n >= 0 && (codes_[static_cast<std::size_t>(n)] & (kCodeMask | kRegionMark)) == empty)
                 bits |= 1u << i;
         }
         return bits;
@@ -78,7 +78,7 @@ void Field::CheckNearbyAndAdd(Cell start, BlockState blockState) {
         top.pending &= top.pending - 1;
         const Cell n = Neighbour(top.cell, i);
         const std::int64_t g = Position(n);
-        if (Marked(regionMarks_, g)) continue;  // an earlier branch got there first
+        if (Marked(g, kRegionMark)) continue;  // an earlier branch got there first
         enter(g, n);
         stack_.push_back({n, pending(n)});  // `top` is not used after this
     }
@@ -92,11 +92,11 @@ void Field::CheckForPainted(BlockState playerState, bool doNotReverse, bool make
     // 2. The empty tiles, in registration order.
     Refresh();
     const std::size_t n = mirrorCell_.size();
-    const std::int8_t empty = Code(BlockState::Empty);
+    const std::uint8_t empty = Code(BlockState::Empty);
     CheckedCells.Clear();
     emptyCellsTemp.Clear();
     for (std::size_t k = 0; k < n; ++k)
-        if (codes_[static_cast<std::size_t>(mirrorPosition_[k])] == empty)
+        if ((codes_[mirrorPosition_[k]] & kCodeMask) == empty)
             emptyCellsTemp.AddNew(mirrorCell_[k], positionRef_[mirrorPosition_[k]]);
 
     // 3. The recent trail cells: the painter's own list loses its newest entry.
@@ -110,13 +110,11 @@ void Field::CheckForPainted(BlockState playerState, bool doNotReverse, bool make
             }
 
     // 4. The regions of empty tiles; those that border a recent trail cell become candidates.
-    std::fill(regionMarks_.begin(), regionMarks_.end(), 0);
+    ClearMarks(kRegionMark);
     regionOrder_.clear();
     candidates_.clear();
     for (std::size_t cursor = 0;; ++cursor) {
-        while (cursor < n && (codes_[static_cast<std::size_t>(mirrorPosition_[cursor])] != empty ||
-                              Marked(regionMarks_, mirrorPosition_[cursor])))
-            ++cursor;
+        while (cursor < n && (codes_[mirrorPosition_[cursor]] & (kCodeMask | kRegionMark)) != empty) ++cursor;
         if (cursor == n) break;
         const std::size_t start = regionOrder_.size();
         HasStateNearby = false;

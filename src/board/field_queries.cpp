@@ -94,7 +94,7 @@ const Field::BlockMap& Field::ReturnEmptyCellsAroundPlayer(CubeMovement& cube) {
 void Field::SearchReachable(Cell start, BlockState s, bool fillResult) {
     deadEnd = true;
     emptyNearbyCells.Clear();
-    std::fill(areaMarks_.begin(), areaMarks_.end(), 0);
+    ClearMarks(kAreaMark);
     hasFreeNearby = true;
     do {
         hasFreeNearby = false;
@@ -107,13 +107,13 @@ void Field::FillCheckFreeNearby(Cell start, BlockState s, bool fillResult) {
     // is outside 0..4 is never blocked, so the codes alone decide.
     const BlockState blocked =
         InSwitchRange(s) ? static_cast<BlockState>(5 - static_cast<std::int32_t>(s)) : BlockState::Empty;
-    const std::int8_t blockedCode = Code(blocked);
+    const std::uint8_t blockedCode = Code(blocked);
     engine::Engine& rays = engine::Current();
     // The part of a search step that runs on entering a cell (g: its index position, or -1).
     auto enter = [&](Cell c, std::int64_t g) {
-        if (g >= 0 && codes_[static_cast<std::size_t>(g)] != kNoTile && !Marked(areaMarks_, g)) {
-            if (codes_[static_cast<std::size_t>(g)] == Code(BlockState::Empty)) deadEnd = false;
-            Mark(areaMarks_, g);
+        if (g >= 0 && (codes_[static_cast<std::size_t>(g)] & kCodeMask) != kNoTile && !Marked(g, kAreaMark)) {
+            if ((codes_[static_cast<std::size_t>(g)] & kCodeMask) == Code(BlockState::Empty)) deadEnd = false;
+            Mark(g, kAreaMark);
             if (fillResult) emptyNearbyCells.AddNew(c, positionRef_[static_cast<std::size_t>(g)]);
         }
         if (c.x < -10) deadEnd = false;
@@ -129,8 +129,9 @@ void Field::FillCheckFreeNearby(Cell start, BlockState s, bool fillResult) {
         for (std::int32_t i = 0; i < 4; ++i) {
             const std::int64_t n = NeighbourPosition(c, i);
             if (n < 0) continue;
-            const std::int8_t code = codes_[static_cast<std::size_t>(n)];
-            if (code != kNoTile && code != blockedCode && !Marked(areaMarks_, n)) bits |= 1u << i;
+            const std::uint8_t b = codes_[static_cast<std::size_t>(n)];
+            const std::uint8_t code = b & kCodeMask;
+            if (code != kNoTile && code != blockedCode && !(b & kAreaMark)) bits |= 1u << i;
         }
         return bits;
     };
@@ -148,7 +149,7 @@ void Field::FillCheckFreeNearby(Cell start, BlockState s, bool fillResult) {
         top.pending &= top.pending - 1;
         const Cell n = Neighbour(top.cell, i);
         const std::int64_t g = Position(n);
-        if (Marked(areaMarks_, g)) continue;  // an earlier branch got there first
+        if (Marked(g, kAreaMark)) continue;  // an earlier branch got there first
         hasFreeNearby = true;
         enter(n, g);
         stack_.push_back({n, pending(n)});  // `top` is not used after this
