@@ -165,7 +165,7 @@ TEST(MatchTest, StartAndStopAreReportedWithThePlayedLevel) {
     EXPECT_EQ(analytics[1], "\"name\":\"level_finish\",\"params\":\"3\"}");
 }
 
-TEST(MatchTest, ChangeModeInvertsThePaintModeJustBeforeTheReload) {
+TEST(MatchTest, ChangeModeInvertsThePaintModeJustBeforeTheReloadAndTheModeLastsAcrossIt) {
     GameWorld w;
     w.Start();
     w.Frames(4);
@@ -174,6 +174,13 @@ TEST(MatchTest, ChangeModeInvertsThePaintModeJustBeforeTheReload) {
     EXPECT_FALSE(fc::BlockT::InstantPaint);
     w.Frames(1);
     EXPECT_EQ(w.E().SceneLoads(), 2u);
+    // The reloaded scene plays in the mode that was switched to, and switching again goes back.
+    w.Frames(3);
+    EXPECT_FALSE(fc::BlockT::InstantPaint);
+    Game::Instance->ChangeMode();
+    w.Frames(4);
+    EXPECT_EQ(w.E().SceneLoads(), 3u);
+    EXPECT_TRUE(fc::BlockT::InstantPaint);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The session object and the save records across launches and reloads: defaults, the install and launch
 // events 5 s after the first creation, the switches saved through the store, the level number, the paint
-// mode set at every load, and a damaged save file set aside.
+// mode set by the first load and kept by reloads, and a damaged save file set aside.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -113,23 +113,32 @@ TEST(SessionTest, ALevelSavedWithoutOptionsIsNotRead) {
     EXPECT_EQ(MainSingleTone::Instance->CurrentLevel(), 0);
 }
 
-TEST(SessionTest, EveryLoadSetsInstantPaintAndTheKeptObjectsSurviveReloads) {
+TEST(SessionTest, TheFirstLoadSetsInstantPaintAReloadKeepsTheModeAndTheKeptObjectsSurviveReloads) {
+    fc::BlockT::InstantPaint = false;  // whatever the thread held before the run
     GameWorld w;
     w.Start();
-    w.Frames(3);
+    w.Frames(1);
+    EXPECT_TRUE(fc::BlockT::InstantPaint);  // the first load of a run
+    w.Frames(2);
     engine::Ref<MainSingleTone> first = MainSingleTone::Instance;
     engine::Ref<SaveSingleTone> save = SaveSingleTone::Instance;
+    // The copies that arrive with a reload leave the mode as it is, in either direction.
     fc::BlockT::InstantPaint = false;
     fc::Game::Instance->LevelRestart();
     w.Frames(2);
+    EXPECT_FALSE(fc::BlockT::InstantPaint);
+    fc::BlockT::InstantPaint = true;
+    fc::Game::Instance->LevelRestart();
+    w.Frames(2);
     EXPECT_TRUE(fc::BlockT::InstantPaint);
+    EXPECT_EQ(w.E().SceneLoads(), 3u);
     EXPECT_EQ(MainSingleTone::Instance, first);
     EXPECT_EQ(SaveSingleTone::Instance, save);
     EXPECT_EQ(w.E().FindObjectsOfType<MainSingleTone>().size(), 1u);
     EXPECT_EQ(w.E().FindObjectsOfType<SaveSingleTone>().size(), 1u);
     EXPECT_EQ(w.E().FindObjectsOfType<fc::AttributionHost>().size(), 1u);
-    // The arriving save copy loaded and logged again without touching the staying one.
-    EXPECT_EQ(w.LogCount("<color=teal>QvTr CurrentOptionTrue </color>-"), 2);
+    // Each arriving save copy loaded and logged again without touching the staying one.
+    EXPECT_EQ(w.LogCount("<color=teal>QvTr CurrentOptionTrue </color>-"), 3);
 }
 
 TEST(SessionTest, ADamagedSaveFileIsSetAsideReportedAndTheDefaultsUsed) {

@@ -1,6 +1,7 @@
 // The session object and the attribution host. Every copy that a scene load brings runs its creation hook
 // in full: the first copy stays and is kept across reloads, later copies destroy themselves (and with them
-// their deferred launch events), and every copy sets the paint mode to instant paint.
+// their deferred launch events). The first copy of a run sets the paint mode to instant paint; the copies
+// that arrive with a reload leave it as it is, so a mode switch (which reloads the scene) lasts.
 #include "services/main_singletone.h"
 
 #include <map>
@@ -36,8 +37,10 @@ void MainSingleTone::CurrentLevel(int v) {
 }
 
 void MainSingleTone::Awake() {
+    bool first = false;
     if (!Instance) {
         Instance = this;
+        first = true;
     } else if (Instance.Get() != this) {
         engine::Destroy(gameObject());
     }
@@ -48,7 +51,8 @@ void MainSingleTone::Awake() {
         Invoke("SendInstalls", 5.0f, [this] { SendInstalls(); });
     }
     Invoke("SendSessions", 5.0f, [this] { SendSessions(); });
-    BlockT::InstantPaint = true;
+    // Only the first load of a run starts in instant paint mode; a reload keeps the mode it had.
+    if (first) BlockT::InstantPaint = true;
 }
 
 void MainSingleTone::OnEnable() { engine::Log("<color=teal>QvTr Enable </color>-"); }
