@@ -17,6 +17,7 @@
 #include "platform/ui_image.h"
 #include "scene/bonus_content.h"
 #include "scene/level_settings.h"
+#include "scene/menu_content.h"
 #include "services/main_singletone.h"
 #include "services/save_singletone.h"
 
@@ -200,7 +201,9 @@ std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> l
         e.CreateObject("MainSingleTone").AddComponent<fc::MainSingleTone>();
         e.CreateObject("AttributionHost").AddComponent<fc::AttributionHost>();
 
-        e.CreateObject("Camera").AddComponent<engine::Camera>();
+        GameObject& camera = e.CreateObject("Camera");
+        camera.AddComponent<engine::Camera>();
+        BuildMenuContent(e, camera);  // sound, haptics, the menu hub and panels, the camera switch-off
         GameObject& joystick = e.CreateObject("Joystick");
         auto& stick = joystick.AddComponent<engine::OnScreenJoystick>();
         joystick.AddComponent<engine::UIImage>().color = {1, 1, 1, 0.9f};  // the ring and knob

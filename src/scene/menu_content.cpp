@@ -1,0 +1,189 @@
+// Builds the menus, sound and haptics objects of the game scene; see menu_content.h for what and why.
+//
+// Layout: rectangles are given as corner offsets from their anchors in UI units of the reference canvas.
+// The start panel sits a little above the centre and hides upwards by 1600 units (beyond the top edge);
+// the restart panel sits below the centre, starts parked and slides in from below when the level is lost.
+// Every button carries its own image (the players darken it while it is held) and its text.
+#include "scene/menu_content.h"
+
+#include <string>
+
+#include "board/block_t.h"
+#include "match/game.h"
+#include "platform/components.h"
+#include "platform/ui_image.h"
+#include "services/sound_manager.h"
+#include "services/vibration_singletone.h"
+#include "ui/appear_menu_part.h"
+#include "ui/menu_control.h"
+#include "ui/open_link.h"
+#include "ui/toggle.h"
+#include "ui/turn_off_camera.h"
+
+namespace scene {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+void PaintModeLabel::Refresh() {
+    if (auto* label = GetComponent<engine::TextLabel>()) label->text = Text(fc::BlockT::InstantPaint);
+}
+
+namespace {
+
+constexpr Color kPanel{0.07f, 0.09f, 0.2f, 0.62f};
+constexpr Color kToggle{0.16f, 0.32f, 0.78f, 0.95f};
+constexpr Color kLampOn{0.32f, 0.86f, 0.46f, 1};
+constexpr Color kLampOff{0.55f, 0.57f, 0.62f, 1};
+constexpr Color kLinkButton{0.24f, 0.26f, 0.38f, 0.95f};
+constexpr Color kModeButton{0.46f, 0.3f, 0.8f, 0.95f};
+constexpr Color kRestartButton{0.98f, 0.55f, 0.15f, 1};
+constexpr Color kDecoration{1, 0.82f, 0.25f, 1};
+
+engine::UIRect& Rect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax) {
+    auto& r = o.AddComponent<engine::UIRect>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.offsetMin = offsetMin;
+    r.offsetMax = offsetMax;
+    return r;
+}
+
+// A rectangle anchored at its parent's top centre.
+engine::UIRect& TopRect(GameObject& o, Vec2 offsetMin, Vec2 offsetMax) {
+    return Rect(o, {0.5f, 1}, {0.5f, 1}, offsetMin, offsetMax);
+}
+
+engine::UIImage& Image(GameObject& o, Color c, float cornerRadius) {
+    auto& image = o.AddComponent<engine::UIImage>();
+    image.color = c;
+    image.cornerRadius = cornerRadius;
+    return image;
+}
+
+engine::TextLabel& Text(GameObject& o, std::string text, float size) {
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.text = std::move(text);
+    label.fontSize = size;
+    return label;
+}
+
+// A bar that swings left and right while its panel is shown.
+void Decoration(engine::Engine& e, GameObject& panel, Vec2 offsetMin, Vec2 offsetMax) {
+    GameObject& o = e.CreateObject("Decoration", &panel);
+    TopRect(o, offsetMin, offsetMax);
+    Image(o, kDecoration, (offsetMax.y - offsetMin.y) / 2);
+    o.AddComponent<fc::LeftRightBoble>();
+}
+
+// One look of a switch: a lamp on the left and the text.
+GameObject& SwitchLook(engine::Engine& e, GameObject& toggle, const char* name, const std::string& text,
+                       Color lamp, bool active) {
+    GameObject& look = e.CreateObject(name, &toggle, active);
+    Rect(look, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject& light = e.CreateObject("Lamp", &look);
+    Rect(light, {0, 0.5f}, {0, 0.5f}, {28, -22}, {72, 22});
+    Image(light, lamp, 22);
+    GameObject& label = e.CreateObject("Label", &look);
+    Rect(label, {0, 0}, {1, 1}, {80, 0}, {-16, 0});
+    Text(label, text, 54);
+    return look;
+}
+
+// A switch button; the looks match the switches' defaults (on) until the hub shows the saved ones.
+fc::Toggle& SwitchButton(engine::Engine& e, GameObject& panel, const char* name, const std::string& what,
+                         Vec2 offsetMin, Vec2 offsetMax) {
+    GameObject& o = e.CreateObject(name, &panel);
+    TopRect(o, offsetMin, offsetMax);
+    Image(o, kToggle, 36);
+    o.AddComponent<engine::Button>();
+    auto& toggle = o.AddComponent<fc::Toggle>();
+    toggle.pressedObject = &SwitchLook(e, o, "On", what + " on", kLampOn, true);
+    toggle.unpressedObject = &SwitchLook(e, o, "Off", what + " off", kLampOff, false);
+    return toggle;
+}
+
+engine::Button& TextButton(engine::Engine& e, GameObject& panel, const char* name, const std::string& text,
+                           Color color, Vec2 offsetMin, Vec2 offsetMax, float fontSize) {
+    GameObject& o = e.CreateObject(name, &panel);
+    TopRect(o, offsetMin, offsetMax);
+    Image(o, color, 36);
+    Text(o, text, fontSize);
+    return o.AddComponent<engine::Button>();
+}
+
+}  // namespace
+
+void BuildMenuContent(engine::Engine& e, GameObject& camera) {
+    e.CreateObject("SoundManager").AddComponent<fc::SoundManager>();  // the shipped sound table
+    e.CreateObject("VibrationSingletone").AddComponent<fc::VibrationSingletone>();
+    auto& hub = e.CreateObject("MenuControl").AddComponent<fc::MenuControl>();
+    const engine::Ref<fc::MenuControl> hubRef(&hub);
+
+    // The start panel: shown at once, hides upwards when the match starts.
+    GameObject& start = e.CreateObject("StartPanel");
+    Rect(start, {0.5f, 0.5f}, {0.5f, 0.5f}, {-440, -350}, {440, 550});
+    Image(start, kPanel, 48);
+    auto& startPart = start.AddComponent<fc::AppearMenuPart>();
+    startPart.CurrentDirection = fc::AppearMenuPart::Direction::Up;
+    startPart.hideOffset = 1600;
+
+    GameObject& title = e.CreateObject("Title", &start);
+    TopRect(title, {-400, -170}, {400, -40});
+    Text(title, "Floorclaim", 120);
+    Decoration(e, start, {-90, -206}, {90, -186});
+    GameObject& hint = e.CreateObject("Hint", &start);
+    TopRect(hint, {-400, -320}, {400, -236});
+    Text(hint, "Drag to start", 60);
+
+    fc::Toggle& sound = SwitchButton(e, start, "SoundToggle", "Sound", {-400, -520}, {-16, -380});
+    fc::Toggle& vibration = SwitchButton(e, start, "VibrationToggle", "Vibration", {16, -520}, {400, -380});
+    hub.SFXButton = &sound;
+    hub.Vibration = &vibration;
+    sound.GetComponent<engine::Button>()->onClick = [toggle = engine::Ref<fc::Toggle>(&sound), hubRef] {
+        if (toggle) toggle->Press();
+        if (hubRef) hubRef->SetSFX();
+    };
+    vibration.GetComponent<engine::Button>()->onClick = [toggle = engine::Ref<fc::Toggle>(&vibration),
+                                                         hubRef] {
+        if (toggle) toggle->Press();
+        if (hubRef) hubRef->SetVibration();
+    };
+
+    engine::Button& link =
+        TextButton(e, start, "LinkButton", "Privacy policy", kLinkButton, {-400, -700}, {400, -580}, 54);
+    auto& opener = link.gameObject().AddComponent<fc::OpenLink>();
+    opener.Link = kLinkAddress;
+    link.onClick = [ref = engine::Ref<fc::OpenLink>(&opener)] {
+        if (ref) ref->OpenLinkFunc();
+    };
+
+    engine::Button& mode = TextButton(e, start, "ModeButton", PaintModeLabel::Text(true), kModeButton,
+                                      {-400, -860}, {400, -740}, 54);
+    mode.gameObject().AddComponent<PaintModeLabel>();
+    mode.onClick = [] {
+        if (fc::Game::Instance) fc::Game::Instance->ChangeMode();
+    };
+
+    // The restart panel: parked until the level is lost, then it slides in from below.
+    GameObject& restart = e.CreateObject("RestartPanel");
+    Rect(restart, {0.5f, 0.5f}, {0.5f, 0.5f}, {-380, -540}, {380, -160});
+    Image(restart, kPanel, 48);
+    auto& restartPart = restart.AddComponent<fc::AppearMenuPart>();
+    restartPart.CurrentDirection = fc::AppearMenuPart::Direction::Down;
+    restartPart.hideOffset = 1200;
+    restartPart.Showed = false;
+    restartPart.appearOnStart = false;
+    hub.restartButton = &restartPart;
+    Decoration(e, restart, {-70, -56}, {70, -36});
+    engine::Button& again =
+        TextButton(e, restart, "RestartButton", "Restart", kRestartButton, {-300, -320}, {300, -110}, 90);
+    again.onClick = [] {
+        if (fc::Game::Instance) fc::Game::Instance->LevelRestart();
+    };
+
+    camera.AddComponent<fc::TurnOffCamera>();
+}
+
+}  // namespace scene

@@ -1,0 +1,40 @@
+// The menus, sound and haptics of the game scene: the objects the scene description adds for them.
+//
+// What it adds, in this order: the sound manager (with the shipped sound table), the haptics object, the
+// menu hub, the start panel (the game's title, the hint to drag to start, the sound and vibration toggles,
+// the link button, the paint-mode button labelled with the current mode, and a swinging decoration), the
+// restart panel (parked until a loss; its button restarts the level; a swinging decoration), and the
+// camera switch-off on the given camera object. The interface is laid out on the portrait reference canvas
+// engine::UIRect::kCanvas (1080 x 1920 UI units) that the players scale to the window.
+//
+// Bindings (the operations a button calls): sound toggle: Toggle.Press, then MenuControl.SetSFX;
+// vibration toggle: Toggle.Press, then MenuControl.SetVibration; link: OpenLink.OpenLinkFunc; mode:
+// Game.ChangeMode; restart: Game.LevelRestart.
+//
+// Assumptions: called inside the scene description, so every object's creation hooks run after the whole
+// scene is built; the menu hub of this load is the one the buttons call.
+#pragma once
+
+#include "platform/engine.h"
+
+namespace scene {
+
+// The web address of the link button.
+inline constexpr const char* kLinkAddress = "https://example.com/floorclaim/privacy";
+
+// Keeps the text label on its own object showing the current paint mode.
+class PaintModeLabel : public engine::Component {
+  public:
+    static const char* Text(bool instantPaint) {
+        return instantPaint ? "Mode: instant paint" : "Mode: trail paint";
+    }
+    void Start() override { Refresh(); }
+    void Update() override { Refresh(); }
+
+  private:
+    void Refresh();
+};
+
+void BuildMenuContent(engine::Engine& e, engine::GameObject& camera);
+
+}  // namespace scene
