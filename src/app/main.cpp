@@ -1,6 +1,7 @@
 // floorclaim: one program, several ways to run the game.
 //     floorclaim              play in a window (the desktop player, src/app/play.cpp)
 //     floorclaim sim ...      the game without a window (docs/sim.md)
+//     floorclaim arena ...    autopilot-against-bot matches on every level, in parallel
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "sim") return app::RunSim({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "arena") return app::RunArena({args.begin() + 1, args.end()});
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        std::printf("%s\n%s", app::PlayUsage(), app::SimUsage());
+        std::printf("%s\n%s\n%s", app::PlayUsage(), app::SimUsage(), app::ArenaUsage());
         return 0;
     }
     return app::RunPlay(args);

@@ -35,7 +35,8 @@ const char* SimUsage() {
            "  --input FILE      input script (docs/sim.md)\n"
            "  --trace FILE      JSON lines trace of the run\n"
            "  --board           print the board at the end\n"
-           "  --log             print the debug log as it is written\n";
+           "  --log             print the debug log as it is written\n"
+           "  --autopilot       the player's cube plays itself with the bot's planner\n";
 }
 
 namespace {
