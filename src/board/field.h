@@ -1,8 +1,11 @@
 // The board of a level: the registry of tiles by cell, the default board generation, the decision whether
 // pickups take part, the board queries, the capture of enclosed regions and the end-of-level count.
+//
+// Rules for the code around it: tiles join the registry through AddBlock (the registry `blocks` is public
+// for reading), and once registered a tile's state changes only through BlockT::CurrentState; the board's
+// checks rely on both to keep their mirror of the tiles current (see the private part below).
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
