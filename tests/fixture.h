@@ -16,8 +16,9 @@
 // world is built outside any frame, so every object's creation hooks run as it is built; tiles are created
 // in x-then-y order, which is the order in which they register one frame after their first frame. After
 // `Settle()` (three frames) the tiles are registered, the ledger has its keys and its tile count, and the
-// board has decided `BonusFight`. `BlockT::InstantPaint` is set to true by the session object, as every
-// load of the game scene does; a test that wants the other mode sets it after constructing the World.
+// board has decided `BonusFight`. Every World starts in instant paint mode (`BlockT::InstantPaint` true, as
+// the first load of the game does), with or without the session object; a test that wants the other mode
+// sets it after constructing the World.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -126,6 +127,7 @@ class World {
 
     World() : World(Options{}) {}
     explicit World(Options options) : engine(options.seed) {
+        fc::BlockT::InstantPaint = true;
         engine.SetTrace(&trace);
         if (options.services) {
             engine.CreateObject("MainSingleTone").AddComponent<fc::MainSingleTone>();
