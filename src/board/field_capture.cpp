@@ -19,11 +19,14 @@
 // empty tiles (`CheckedCells`) is a bit per index position plus a cursor that only moves forward: the first
 // remaining entry is always the smallest unassigned ordinal. `CheckedCells` therefore ends empty, as the
 // search leaves it, and `emptyCellsTemp` receives the empty tiles in registration order. The region search
-// uses an explicit stack of (cell, next neighbour) frames that reproduces the recursive order exactly: a tile
-// enters its region (and leaves the working set) when the search first reaches it, neighbours are looked at
-// in the order (x, y+1), (x, y-1), (x-1, y), (x+1, y), and each neighbour is re-tested when its turn comes.
-// Candidate regions are kept back to back in one reused buffer as (start, size) slices; a region that is not
-// a candidate is dropped again at once.
+// uses an explicit stack of frames (a cell and the set of its neighbours that were still in the working set
+// when it was reached) that reproduces the recursive order exactly: a tile enters its region (and leaves the
+// working set) when the search first reaches it, neighbours are taken in the order (x, y+1), (x, y-1),
+// (x-1, y), (x+1, y), and each is tested again, for having been taken by an earlier branch, when its turn
+// comes. Candidate regions are kept back to back in one reused buffer as (start, size) slices of board
+// positions; a region that is not a candidate is dropped again at once. Of the end-of-trail searches only the
+// last one writes its area out to `emptyNearbyCells`: each replaces the one before, and nothing reads the
+// map in between.
 #include <algorithm>
 #include <bit>
 
