@@ -38,8 +38,8 @@ constexpr Color kLampOn{0.32f, 0.86f, 0.46f, 1};
 constexpr Color kLampOff{0.55f, 0.57f, 0.62f, 1};
 constexpr Color kLinkButton{0.24f, 0.26f, 0.38f, 0.95f};
 constexpr Color kModeButton{0.46f, 0.3f, 0.8f, 0.95f};
-constexpr Color kRestartButton{0.98f, 0.55f, 0.15f, 1};
-constexpr Color kDecoration{1, 0.82f, 0.25f, 1};
+constexpr Color kRestartButton{0.9f, 0.5f, 0.12f, 1};
+constexpr Color kDecoration{0.9f, 0.76f, 0.25f, 1};
 
 engine::UIRect& Rect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax) {
     auto& r = o.AddComponent<engine::UIRect>();
