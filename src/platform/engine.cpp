@@ -636,6 +636,5 @@ void Engine::Log(std::string text, bool error) {
     log_.push_back(std::move(e));
 }
 
-void Engine::DrawRay(Vec3, Vec3, Color, float) { ++rays_; }
 
 }  // namespace engine

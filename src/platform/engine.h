@@ -290,7 +290,8 @@ public:
     void Log(std::string text, bool error = false);
     const std::vector<LogEntry>& LogEntries() const { return log_; }
     std::function<void(const LogEntry&)> onLog;  // e.g. print to the terminal
-    void DrawRay(Vec3 from, Vec3 direction, Color color, float duration);
+    // Debug rays are drawn only in development views; the engine counts them (searches draw many, so inline).
+    void DrawRay(Vec3, Vec3, Color, float) { ++rays_; }
     std::uint64_t DebugRayCount() const { return rays_; }
 
     void SetTrace(TraceSink* sink) { trace_ = sink; }

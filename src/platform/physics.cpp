@@ -36,10 +36,10 @@ void PhysicsWorld::Add(BoxCollider& c) {
     if (c.registered_) return;
     c.registered_ = true;
     c.order_ = nextOrder_++;
-    colliders_.push_back(&c);
+    ++count_;
     // Sorted into the moving list or the grid at the next flush, once its authored values are in place.
     c.gridDirty_ = true;
-    dirty_.push_back(&c);
+    dirty_.push_back({&c, c.Slot(), c.Serial()});
 }
 
 void PhysicsWorld::Remove(BoxCollider& c) {
@@ -47,9 +47,8 @@ void PhysicsWorld::Remove(BoxCollider& c) {
     c.registered_ = false;
     if (c.inGrid_) Erase(c);
     auto drop = [&c](std::vector<BoxCollider*>& v) { v.erase(std::remove(v.begin(), v.end(), &c), v.end()); };
-    drop(colliders_);
+    --count_;
     if (c.classified_ && c.moving) drop(moving_);
-    if (c.gridDirty_) drop(dirty_);
     auto involves = [&c](const Pair& p) { return p.a == &c || p.b == &c; };
     previous_.erase(std::remove_if(previous_.begin(), previous_.end(), involves), previous_.end());
     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), involves), pairs_.end());
@@ -58,7 +57,7 @@ void PhysicsWorld::Remove(BoxCollider& c) {
 void PhysicsWorld::Moved(BoxCollider& c) {
     if (!c.registered_ || c.moving || c.gridDirty_) return;
     c.gridDirty_ = true;
-    dirty_.push_back(&c);
+    dirty_.push_back({&c, c.Slot(), c.Serial()});
 }
 
 void PhysicsWorld::Insert(BoxCollider& c) {
@@ -84,7 +83,10 @@ void PhysicsWorld::Erase(BoxCollider& c) {
 }
 
 void PhysicsWorld::FlushGrid() {
-    for (BoxCollider* c : dirty_) {
+    for (const DirtyEntry& e : dirty_) {
+        if (!SlotHolds(e.slot, e.serial)) continue;  // destroyed since it was queued
+        BoxCollider* c = e.c;
+        if (!c->registered_) continue;
         c->gridDirty_ = false;
         if (!c->classified_) {
             c->classified_ = true;

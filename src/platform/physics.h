@@ -65,7 +65,7 @@ public:
     // Every live collider overlapping the box (centre, half extents), in registration order.
     std::vector<BoxCollider*> OverlapBox(Vec3 center, Vec3 halfExtents);
 
-    std::size_t ColliderCount() const { return colliders_.size(); }
+    std::size_t ColliderCount() const { return count_; }
     std::size_t PairCount() const { return pairs_.size(); }
 
 private:
@@ -85,9 +85,16 @@ private:
     void Deliver(const Pair& p, bool begin);
 
     std::uint64_t nextOrder_ = 1;
-    std::vector<BoxCollider*> colliders_;  // all registered, registration order
+    std::size_t count_ = 0;                // registered colliders
     std::vector<BoxCollider*> moving_;     // registration order
-    std::vector<BoxCollider*> dirty_;
+    // Colliders to sort or re-insert at the next flush. A removed collider's entry stays behind (removal must
+    // not scan this list: a reload removes a whole board at once) and is recognised by its slot and serial.
+    struct DirtyEntry {
+        BoxCollider* c;
+        std::uint32_t slot;
+        std::uint64_t serial;
+    };
+    std::vector<DirtyEntry> dirty_;
     std::unordered_map<std::int64_t, std::vector<BoxCollider*>> grid_;
     std::vector<Pair> pairs_, previous_;
     std::vector<BoxCollider*> candidates_;
