@@ -23,19 +23,23 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 class Ticker : public engine::Component {
-public:
+  public:
     std::uint64_t ticks = 0;
     void Update() override { ++ticks; }
 };
 
 class Sleeper : public engine::Component {
-public:
+  public:
     bool timed = false;
     std::uint64_t resumes = 0;
     void Start() override { StartRoutine(timed ? Timed() : EveryFrame()); }
@@ -60,8 +64,8 @@ void BM_FrameTicks(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) e.Step(1.0f / 60.0f);
     const std::uint64_t before = g_allocations.load();
     for (auto _ : state) e.Step(1.0f / 60.0f);
-    state.counters["ns_per_tick"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tick"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
@@ -75,10 +79,11 @@ void BM_FrameRoutines(benchmark::State& state) {
     const std::uint64_t before = g_allocations.load();
     for (auto _ : state) e.Step(1.0f / 60.0f);
     // Per suspended routine looked at in a frame (the next-frame half resumes, the timed half is checked).
-    state.counters["ns_per_routine"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(n / 2),
-                                                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_routine"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(n / 2),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }

@@ -1,12 +1,13 @@
 // The engine's contract: hook order, the three waits, routines starting at once and stopping by handle,
 // deferred calls dropped with their component, destruction at the end of a frame, references that outlive
 // their objects, objects kept across a reload, and the first-frame timing of objects activated mid-frame.
+#include "platform/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/physics.h"
 
 namespace {
@@ -18,10 +19,12 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // Records "frame:what" for every hook and routine step.
 std::vector<std::string>* g_events = nullptr;
-void Note(const std::string& what) { g_events->push_back(std::to_string(engine::FrameCount()) + ":" + what); }
+void Note(const std::string& what) {
+    g_events->push_back(std::to_string(engine::FrameCount()) + ":" + what);
+}
 
 class Recorder : public engine::Component {
-public:
+  public:
     std::string tag = "r";
     void Awake() override { Note(tag + " awake"); }
     void OnEnable() override { Note(tag + " enable"); }
@@ -30,7 +33,7 @@ public:
 };
 
 class Waiter : public engine::Component {
-public:
+  public:
     engine::RoutineHandle handle;
     void Start() override { handle = StartRoutine(Run()); }
     engine::Routine Run() {
@@ -54,7 +57,9 @@ struct EngineTest : ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) e.Step(kDt);
     }
-    bool Has(const std::string& ev) const { return std::find(events.begin(), events.end(), ev) != events.end(); }
+    bool Has(const std::string& ev) const {
+        return std::find(events.begin(), events.end(), ev) != events.end();
+    }
 };
 
 TEST_F(EngineTest, HooksRunInOrderAndTicksFollowTheFirstFrameHook) {
@@ -65,8 +70,9 @@ TEST_F(EngineTest, HooksRunInOrderAndTicksFollowTheFirstFrameHook) {
     e.LoadScene(0);
     Frames(2);
     // Authored values are in place before the creation hooks, which all run before any first-frame hook.
-    const std::vector<std::string> expected = {"1:a awake", "1:a enable", "1:b awake", "1:b enable", "1:a start",
-                                               "1:b start", "1:a tick",   "1:b tick",   "2:a tick",  "2:b tick"};
+    const std::vector<std::string> expected = {"1:a awake", "1:a enable", "1:b awake", "1:b enable",
+                                               "1:a start", "1:b start",  "1:a tick",  "1:b tick",
+                                               "2:a tick",  "2:b tick"};
     EXPECT_EQ(events, expected);
 }
 
@@ -90,7 +96,7 @@ TEST_F(EngineTest, EachWaitResumesInItsPhase) {
 }
 
 class SelfStopper : public engine::Component {
-public:
+  public:
     engine::RoutineHandle handle;
     int steps = 0;
     engine::Routine Loop() {
@@ -123,7 +129,7 @@ TEST_F(EngineTest, StopByHandleEndsOnlyThatRoutineAndIsHarmlessWhenRepeated) {
 }
 
 class Deferrer : public engine::Component {
-public:
+  public:
     int calls = 0;
 };
 
@@ -181,7 +187,7 @@ TEST_F(EngineTest, DelayedDestructionWaitsForItsTime) {
 
 // A kept singleton: the first copy stays, later copies destroy themselves.
 class Keeper : public engine::Component {
-public:
+  public:
     static inline thread_local engine::Ref<Keeper> Instance;
     int id = 0;
     void Awake() override {
@@ -227,7 +233,7 @@ TEST_F(EngineTest, ReloadKeepsKeptObjectsAndTheArrivingCopiesDestroyThemselves) 
 
 // Activated during the routine phase of a frame: its first-frame hook runs in that same frame.
 class Activator : public engine::Component {
-public:
+  public:
     engine::Ref<GameObject> target;
     void Start() override { StartRoutine(Run()); }
     engine::Routine Run() {
@@ -238,7 +244,7 @@ public:
 };
 
 class Registrar : public engine::Component {
-public:
+  public:
     void Awake() override { Note("reg awake"); }
     void Start() override {
         Note("reg start");
@@ -258,7 +264,8 @@ TEST_F(EngineTest, ObjectsActivatedMidFrameStartInThatFrame) {
     });
     e.LoadScene(0);
     Frames(3);
-    const std::vector<std::string> expected = {"2:reg awake", "2:activated", "2:reg start", "3:reg registers"};
+    const std::vector<std::string> expected = {"2:reg awake", "2:activated", "2:reg start",
+                                               "3:reg registers"};
     EXPECT_EQ(events, expected);
 }
 
@@ -319,10 +326,14 @@ TEST(RandomTest, SameSeedSameNumbersAndRangesHoldTheirBounds) {
 // --- physics --------------------------------------------------------------------------------------------
 
 class ContactLog : public engine::Component {
-public:
+  public:
     std::string tag;
-    void OnContactBegin(engine::BoxCollider& other) override { Note(tag + " begin " + other.gameObject().name()); }
-    void OnContactStay(engine::BoxCollider& other) override { Note(tag + " stay " + other.gameObject().name()); }
+    void OnContactBegin(engine::BoxCollider& other) override {
+        Note(tag + " begin " + other.gameObject().name());
+    }
+    void OnContactStay(engine::BoxCollider& other) override {
+        Note(tag + " stay " + other.gameObject().name());
+    }
 };
 
 engine::BoxCollider& Box(GameObject& o, engine::Vec3 size, bool moving) {
@@ -344,7 +355,8 @@ TEST_F(EngineTest, ContactsBeginOnceStayEveryStepAndStandingPairsAreSilent) {
     m.AddComponent<ContactLog>().tag = "m";
     Frames(2);
     // Only t0 overlaps; the tiles touch each other along a face and stand, so they report nothing.
-    EXPECT_EQ(events, (std::vector<std::string>{"1:t0 begin m", "1:m begin t0", "2:t0 stay m", "2:m stay t0"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"1:t0 begin m", "1:m begin t0", "2:t0 stay m", "2:m stay t0"}));
     events.clear();
     m.transform().SetPosition({0.5f, 0, 0});  // overlapping both
     Frames(1);

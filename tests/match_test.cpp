@@ -102,9 +102,8 @@ TEST(MatchTest, AWinShowsItsLabelSavesTheNextLevelAndReloadsTwoSecondsLater) {
     w.Frames(1);
     w.Joystick({0, 0});
     bool stopHeardWhileInControl = false;
-    Game::Instance->OnGameStop.AddListener(*Game::Instance, [&] {
-        stopHeardWhileInControl = Game::Instance->players[0].first->Control();
-    });
+    Game::Instance->OnGameStop.AddListener(
+        *Game::Instance, [&] { stopHeardWhileInControl = Game::Instance->players[0].first->Control(); });
     Game::Instance->LevelEnded(true);
     Game::Instance->LevelEnded(false);  // ignored
     EXPECT_TRUE(stopHeardWhileInControl);
@@ -124,7 +123,9 @@ TEST(MatchTest, AWinShowsItsLabelSavesTheNextLevelAndReloadsTwoSecondsLater) {
     EXPECT_EQ(fc::MainSingleTone::Instance->CurrentLevel(), 1);
     // The new number is saved.
     engine::KeyValueStore saved(w.dataDir / "saves.json", [](const std::string&) {});
-    EXPECT_EQ(std::get<std::int64_t>(saved.Load("Level", {{"CurrentLevel", std::int64_t{-1}}}).at("CurrentLevel")), 1);
+    EXPECT_EQ(
+        std::get<std::int64_t>(saved.Load("Level", {{"CurrentLevel", std::int64_t{-1}}}).at("CurrentLevel")),
+        1);
     w.Frames(3);
     EXPECT_EQ(fc::ScorePanel::Instance->levelText->text, "LEVEL 1");
 }
@@ -158,7 +159,8 @@ TEST(MatchTest, StartAndStopAreReportedWithThePlayedLevel) {
     w.session->SetTrace(nullptr);
     std::vector<std::string> analytics;
     for (const auto& line : trace.lines)
-        if (line.find("\"event\":\"analytics\"") != std::string::npos && line.find("\"events\"") != std::string::npos)
+        if (line.find("\"event\":\"analytics\"") != std::string::npos &&
+            line.find("\"events\"") != std::string::npos)
             analytics.push_back(line.substr(line.find("\"name\"")));
     ASSERT_EQ(analytics.size(), 2u);
     EXPECT_EQ(analytics[0], "\"name\":\"level_start\",\"params\":\"3\"}");

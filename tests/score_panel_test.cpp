@@ -1,10 +1,11 @@
 // The score ledger on its own: credits and debits by key, one recalculation per burst two frames after the
 // last change, shares of the board during play and of the points after the stop, the bar rectangles.
+#include "match/score_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "match/score_panel.h"
 #include "platform/components.h"
 
 namespace {
@@ -57,7 +58,9 @@ struct LedgerTest : ::testing::Test {
     }
 };
 
-TEST_F(LedgerTest, FullBarWidthIsTheThirdChildsWidth) { EXPECT_FLOAT_EQ(panel->MaxValue, 800); }
+TEST_F(LedgerTest, FullBarWidthIsTheThirdChildsWidth) {
+    EXPECT_FLOAT_EQ(panel->MaxValue, 800);
+}
 
 TEST_F(LedgerTest, ABurstOfCreditsLeadsToOneRecalculationTwoFramesAfterTheLast) {
     for (int i = 0; i < 40; ++i) panel->AddPoint(BlockState::Player1Painting, 1);
@@ -143,10 +146,10 @@ struct SetSizeCase {
 
 TEST_F(LedgerTest, SetWidthGrowsAboutThePivot) {
     const SetSizeCase cases[] = {
-        {0.0f, 300, 0, 300},      // left pivot: grows to the right only
-        {1.0f, 300, -200, 100},   // right pivot: grows to the left only
-        {0.5f, 300, -100, 200},   // centre: both edges move half the change
-        {0.5f, 40, 30, 70},       // and shrinking likewise
+        {0.0f, 300, 0, 300},     // left pivot: grows to the right only
+        {1.0f, 300, -200, 100},  // right pivot: grows to the left only
+        {0.5f, 300, -100, 200},  // centre: both edges move half the change
+        {0.5f, 40, 30, 70},      // and shrinking likewise
     };
     for (const auto& c : cases) {
         engine::UIRect& r = *bar1;

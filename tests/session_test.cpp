@@ -149,7 +149,8 @@ TEST(SessionTest, ADamagedSaveFileIsSetAsideReportedAndTheDefaultsUsed) {
     w.Frames(1);
     EXPECT_TRUE(MainSingleTone::Instance->Sfx());
     bool reported = false;
-    for (const auto& e : w.E().LogEntries()) reported |= e.error && e.text.find("saves.json") != std::string::npos;
+    for (const auto& e : w.E().LogEntries())
+        reported |= e.error && e.text.find("saves.json") != std::string::npos;
     EXPECT_TRUE(reported);
     int setAside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(w.dataDir)) {

@@ -75,8 +75,8 @@ TEST(SimCliTest, MalformedLevelsAreAllReportedAndNothingIsWritten) {
     d.Write("levels/01-a.level", "grid:\n..Z\nend\n");
     d.Write("levels/02-b.level", "speed: 3\ngrid:\n1.2\nend\n");
     fs::create_directories(d.root / "data");
-    const Result r = RunFloorclaim("sim --frames 5 --level 2 --level-dir " + (d.root / "levels").string() + " --data-dir " +
-                         (d.root / "data").string());
+    const Result r = RunFloorclaim("sim --frames 5 --level 2 --level-dir " + (d.root / "levels").string() +
+                                   " --data-dir " + (d.root / "data").string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("01-a.level:2:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("02-b.level:1:"), std::string::npos) << r.out;
@@ -86,7 +86,8 @@ TEST(SimCliTest, MalformedLevelsAreAllReportedAndNothingIsWritten) {
 TEST(SimCliTest, AnUnusableDataDirectoryIsAClearError) {
     Dirs d;
     const fs::path file = d.Write("plain-file", "x");
-    const Result r = RunFloorclaim("sim --frames 5 --level-dir " + kLevels + " --data-dir " + (file / "sub").string());
+    const Result r =
+        RunFloorclaim("sim --frames 5 --level-dir " + kLevels + " --data-dir " + (file / "sub").string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("data directory"), std::string::npos) << r.out;
 }
@@ -98,8 +99,9 @@ TEST(SimCliTest, TheSameSeedAndScriptGiveTheSameTrace) {
                                     "130 joystick 0 1\n300 key R\n320 joystick 1 0\n");
     auto run = [&](const char* name, int seed) {
         const fs::path trace = d.root / name;
-        const Result r = RunFloorclaim("sim --frames 900 --seed " + std::to_string(seed) + " --level-dir " + kLevels +
-                             " --input " + script.string() + " --trace " + trace.string() + " --board");
+        const Result r =
+            RunFloorclaim("sim --frames 900 --seed " + std::to_string(seed) + " --level-dir " + kLevels +
+                          " --input " + script.string() + " --trace " + trace.string() + " --board");
         EXPECT_EQ(r.code, 0) << r.out;
         return std::make_pair(Read(trace), r.out);
     };

@@ -74,14 +74,18 @@ int ParseFlags(const std::vector<std::string>& args, SimFlags& f) {
         };
         std::string v;
         std::uint64_t n = 0;
-        if (a == "--board") f.board = true;
-        else if (a == "--log") f.log = true;
-        else if (a == "--autopilot") f.autopilot = true;
+        if (a == "--board")
+            f.board = true;
+        else if (a == "--log")
+            f.log = true;
+        else if (a == "--autopilot")
+            f.autopilot = true;
         else if (a == "--level-dir") {
             if (!value(v)) return usage("--level-dir needs a directory");
             f.levelDir = v;
         } else if (a == "--level") {
-            if (!value(v) || !ParseUnsigned(v, n) || n > 1000000) return usage("--level needs a level number (0 or more)");
+            if (!value(v) || !ParseUnsigned(v, n) || n > 1000000)
+                return usage("--level needs a level number (0 or more)");
             f.level = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(v) || !ParseUnsigned(v, n)) return usage("--seed needs a whole number");
@@ -93,7 +97,8 @@ int ParseFlags(const std::vector<std::string>& args, SimFlags& f) {
             char* end = nullptr;
             if (!value(v)) return usage("--dt needs a number of seconds");
             const float dt = std::strtof(v.c_str(), &end);
-            if (end != v.c_str() + v.size() || !(dt > 0) || dt > 1) return usage("--dt needs seconds between 0 and 1");
+            if (end != v.c_str() + v.size() || !(dt > 0) || dt > 1)
+                return usage("--dt needs seconds between 0 and 1");
             f.dt = dt;
         } else if (a == "--data-dir") {
             if (!value(v)) return usage("--data-dir needs a directory");
@@ -134,7 +139,7 @@ struct TempDir {
 };
 
 class FileTrace : public engine::TraceSink {
-public:
+  public:
     explicit FileTrace(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
     bool ok() const { return static_cast<bool>(out_); }
     void Write(std::uint64_t frame, double time, std::string_view event,
@@ -142,16 +147,17 @@ public:
         out_ << engine::FormatTraceLine(frame, time, event, fields) << '\n';
     }
 
-private:
+  private:
     std::ofstream out_;
 };
 
 int Run(const SimFlags& f, bool announce) {
-    auto levels = std::make_shared<scene::LevelSet>(scene::LoadLevelDir(f.levelDir.empty() ? DefaultLevelDir() : f.levelDir));
+    auto levels = std::make_shared<scene::LevelSet>(
+        scene::LoadLevelDir(f.levelDir.empty() ? DefaultLevelDir() : f.levelDir));
     if (!levels->errors.empty()) {
         for (const auto& e : levels->errors) std::fprintf(stderr, "%s\n", scene::FormatError(e).c_str());
-        std::fprintf(stderr, "floorclaim: %zu problem%s in the level files; nothing was run\n", levels->errors.size(),
-                     levels->errors.size() == 1 ? "" : "s");
+        std::fprintf(stderr, "floorclaim: %zu problem%s in the level files; nothing was run\n",
+                     levels->errors.size(), levels->errors.size() == 1 ? "" : "s");
         return 1;
     }
     engine::InputScript script;
@@ -191,7 +197,9 @@ int Run(const SimFlags& f, bool announce) {
     options.level = f.level;
     options.echoLog = f.log;
     options.scene.autopilot = f.autopilot;
-    if (announce) std::printf("Floorclaim: %zu levels from %s\n", levels->levels.size(), f.levelDir.empty() ? DefaultLevelDir().c_str() : f.levelDir.c_str());
+    if (announce)
+        std::printf("Floorclaim: %zu levels from %s\n", levels->levels.size(),
+                    f.levelDir.empty() ? DefaultLevelDir().c_str() : f.levelDir.c_str());
     std::uint64_t frames = 0;
     {
         scene::GameSession session(levels, options);

@@ -22,7 +22,8 @@ void ReportLevelEvent(const char* name, int level) {
         sink->Record({"events", name, params, e.Time()});
         sink->Flush();
     }
-    if (engine::TraceOn()) engine::Emit("analytics", {{"service", "events"}, {"name", name}, {"params", params}});
+    if (engine::TraceOn())
+        engine::Emit("analytics", {{"service", "events"}, {"name", name}, {"params", params}});
 }
 }  // namespace
 
@@ -33,7 +34,9 @@ void Game::Event::Invoke() {
         if (listeners[i].owner) listeners[i].callback();
 }
 
-int Game::CurrentLevel() const { return MainSingleTone::Instance ? MainSingleTone::Instance->_currentLevel : 0; }
+int Game::CurrentLevel() const {
+    return MainSingleTone::Instance ? MainSingleTone::Instance->_currentLevel : 0;
+}
 
 void Game::CurrentLevel(int value) {
     if (MainSingleTone::Instance) MainSingleTone::Instance->CurrentLevel(value);
@@ -57,7 +60,9 @@ void Game::Awake() {
     joystik = engine::Current().FindObjectOfType<engine::OnScreenJoystick>();
 }
 
-void Game::Start() { StartRoutine(FirstFrame()); }
+void Game::Start() {
+    StartRoutine(FirstFrame());
+}
 
 engine::Routine Game::FirstFrame() {
     co_await engine::NextFrame();
@@ -74,7 +79,8 @@ void Game::PickLevel() {
     if (kept > count - 1) kept = kept % count;
     // Collect first: activating a level may not reorder the container, but destroying must not either.
     std::vector<engine::GameObject*> children;
-    for (int i = 0; i < count; ++i) children.push_back(&container.GetChild(static_cast<std::size_t>(i)).gameObject());
+    for (int i = 0; i < count; ++i)
+        children.push_back(&container.GetChild(static_cast<std::size_t>(i)).gameObject());
     for (int i = 0; i < count; ++i) {
         if (i == kept)
             children[static_cast<std::size_t>(i)]->SetActive(true);
@@ -82,7 +88,9 @@ void Game::PickLevel() {
             engine::Destroy(*children[static_cast<std::size_t>(i)], 0.1f);
     }
     if (engine::TraceOn())
-        engine::Emit("level_pick", {{"level", CurrentLevel()}, {"child", kept}, {"name", children[static_cast<std::size_t>(kept)]->name()}});
+        engine::Emit("level_pick", {{"level", CurrentLevel()},
+                                    {"child", kept},
+                                    {"name", children[static_cast<std::size_t>(kept)]->name()}});
 }
 
 void Game::Update() {
@@ -119,10 +127,12 @@ void Game::LevelEnded(bool isWin) {
     const char* text = isWin ? "Player win" : "Bot win";
     if (isWin) {
         if (ConfettiOnWin) ConfettiOnWin->SetActive(true);
-        if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundName::Win, gameObject(), false, false);
+        if (SoundManager::Instance)
+            SoundManager::Instance->PlaySound(SoundName::Win, gameObject(), false, false);
     } else {
         if (MenuControl::Instance) MenuControl::Instance->GameEnd();
-        if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundName::Lose, gameObject(), false, false);
+        if (SoundManager::Instance)
+            SoundManager::Instance->PlaySound(SoundName::Lose, gameObject(), false, false);
     }
     engine::Log(text);
     if (winnerText) {
@@ -142,6 +152,8 @@ void Game::ChangeMode() {
     LevelRestart();
 }
 
-void Game::LevelRestart() { engine::LoadScene(0); }
+void Game::LevelRestart() {
+    engine::LoadScene(0);
+}
 
 }  // namespace fc

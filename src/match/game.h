@@ -17,7 +17,7 @@ class CubeMovement;
 class PlaceEmptyWalls;
 
 class Game : public engine::Component {
-public:
+  public:
     // The registry of movers, in registration order: (mover, the trail state it paints with).
     using Players = std::vector<std::pair<engine::Ref<CubeMovement>, BlockState>>;
     // An event with a listener list; a listener whose owner component is gone is skipped.
@@ -38,11 +38,11 @@ public:
     bool GameStarted = false;
     bool GameEnded = false;
     Players players;
-    engine::Ref<engine::TextLabel> winnerText;        // authored
-    engine::Ref<PlaceEmptyWalls> FillEmpty;           // authored
-    engine::Ref<engine::GameObject> ConfettiOnWin;    // authored
+    engine::Ref<engine::TextLabel> winnerText;      // authored
+    engine::Ref<PlaceEmptyWalls> FillEmpty;         // authored
+    engine::Ref<engine::GameObject> ConfettiOnWin;  // authored
     Event OnGameStop;
-    engine::Ref<engine::GameObject> levels;           // authored: the level container
+    engine::Ref<engine::GameObject> levels;  // authored: the level container
 
     int CurrentLevel() const;
     void CurrentLevel(int value);
@@ -64,7 +64,7 @@ public:
     void ChangeMode();
     void LevelRestart();
 
-private:
+  private:
     void EnableControllers(bool isEnable);
     engine::Routine FirstFrame();
     engine::Ref<engine::OnScreenJoystick> joystik;

@@ -18,7 +18,9 @@ const int* ScorePanel::Points(BlockState state) const {
     return nullptr;
 }
 
-int* ScorePanel::PointsMut(BlockState state) { return const_cast<int*>(Points(state)); }
+int* ScorePanel::PointsMut(BlockState state) {
+    return const_cast<int*>(Points(state));
+}
 
 void ScorePanel::Awake() {
     if (Instance && Instance.Get() != this) {
@@ -31,7 +33,9 @@ void ScorePanel::Awake() {
         if (auto* rect = t.GetChild(2).gameObject().GetComponent<engine::UIRect>()) MaxValue = rect->width();
 }
 
-void ScorePanel::Start() { StartRoutine(FirstFrame()); }
+void ScorePanel::Start() {
+    StartRoutine(FirstFrame());
+}
 
 engine::Routine ScorePanel::FirstFrame() {
     co_await engine::EndOfFrame();
@@ -134,6 +138,8 @@ void ScorePanel::SetSize(engine::UIRect& trans, engine::Vec2 newSize) {
     trans.offsetMax = trans.offsetMax + engine::Vec2(d.x * (1 - trans.pivot.x), d.y * (1 - trans.pivot.y));
 }
 
-void ScorePanel::SetWidth(engine::UIRect& trans, float newSize) { SetSize(trans, {newSize, trans.height()}); }
+void ScorePanel::SetWidth(engine::UIRect& trans, float newSize) {
+    SetSize(trans, {newSize, trans.height()});
+}
 
 }  // namespace fc

@@ -12,7 +12,7 @@
 namespace fc {
 
 class ScorePanel : public engine::Component {
-public:
+  public:
     static inline thread_local engine::Ref<ScorePanel> Instance;
 
     engine::Ref<engine::UIRect> Player1Sc;  // authored
@@ -21,7 +21,7 @@ public:
     float player2Score = 0;
     float MaxValue = 0;
     int all = 0;
-    engine::Ref<engine::TextLabel> levelText;  // authored
+    engine::Ref<engine::TextLabel> levelText;               // authored
     std::vector<std::pair<BlockState, int>> playersPoints;  // insertion-ordered: one key per registered mover
     engine::RoutineHandle WaitFramesAndCalculateCt;
     engine::RoutineHandle setNewScoreCt;
@@ -39,7 +39,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     engine::Routine FirstFrame();
     engine::Routine WaitFramesAndCalculateIE();
     engine::Routine WaitAndRemove();

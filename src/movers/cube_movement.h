@@ -14,7 +14,7 @@ namespace fc {
 class TriggerPainter;
 
 class CubeMovement : public engine::Component {
-public:
+  public:
     static constexpr engine::Vec3 kForward{0, 0, 1}, kBack{0, 0, -1}, kRight{1, 0, 0}, kLeft{-1, 0, 0};
     static constexpr float CoolDownRespawn = 2.0f;
 
@@ -44,12 +44,12 @@ public:
     Cell LastSafeCell() const { return lastSafeCell; }
     bool CantMove() const { return cantMove; }
 
-protected:
+  protected:
     virtual void Initalistion() {}
     static engine::Vec3 RoundVector3(engine::Vec3 toRound);
     void PickDirection();
 
-private:
+  private:
     engine::Routine FirstFrame();
     engine::Routine Movement();
     engine::Routine CoolDown();

@@ -7,15 +7,15 @@
 namespace fc {
 
 class PlayerCubeMovement : public CubeMovement {
-public:
+  public:
     engine::Ref<engine::OnScreenJoystick> joystik;  // authored
     void Update() override;
     bool IsMobile() const { return isMobile; }
 
-protected:
+  protected:
     void Initalistion() override;
 
-private:
+  private:
     bool isMobile = false;
 };
 

@@ -21,7 +21,7 @@ struct Material {
 using MaterialRef = std::shared_ptr<const Material>;
 
 class MeshRenderer : public Component {
-public:
+  public:
     std::string mesh = "cube";  // which shape the backend draws: "cube", "slab", "die", "figure", ...
     MaterialRef material;
     bool skinned = false;  // a skinned mesh (animated figures)
@@ -29,7 +29,7 @@ public:
 
 // A burst or a looping effect. Play restarts it; the backend spawns particles in startColor.
 class ParticleSystem : public Component {
-public:
+  public:
     Color startColor{1, 1, 1, 1};
     std::string effect = "burst";
     bool playOnAwake = false;
@@ -53,7 +53,7 @@ class Camera : public Component {};
 // A UI rectangle inside its parent rectangle (or the canvas): the corners sit at the anchors plus the corner
 // offsets; the pivot (0 = left/bottom, 1 = right/top) is the point the rectangle is placed and scaled about.
 class UIRect : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 offsetMin{-50, -50}, offsetMax{50, 50};  // lower-left and upper-right corners from the anchors
     Vec2 pivot{0.5f, 0.5f};
@@ -75,7 +75,8 @@ public:
     float height() const { return Size().y; }
     // Anchored position: the pivot's offset from the anchor reference point.
     Vec2 AnchoredPosition() const {
-        return {offsetMin.x + (offsetMax.x - offsetMin.x) * pivot.x, offsetMin.y + (offsetMax.y - offsetMin.y) * pivot.y};
+        return {offsetMin.x + (offsetMax.x - offsetMin.x) * pivot.x,
+                offsetMin.y + (offsetMax.y - offsetMin.y) * pivot.y};
     }
     void SetAnchoredPosition(Vec2 p) {
         const Vec2 d = p - AnchoredPosition();
@@ -85,14 +86,14 @@ public:
 };
 
 class TextLabel : public Component {
-public:
+  public:
     std::string text;
     float fontSize = 64;
     Color color{1, 1, 1, 1};
 };
 
 class Button : public Component {
-public:
+  public:
     std::function<void()> onClick;
     bool interactable = true;
     void Click() {
@@ -104,7 +105,7 @@ public:
 // The on-screen joystick: where the pointer went down it shows its ring; its direction (length 0 to 1) is
 // what the backend or the input script puts into the input state.
 class OnScreenJoystick : public Component {
-public:
+  public:
     Vec2 Direction() const { return gameObject().engine().Input().joystick; }
 };
 

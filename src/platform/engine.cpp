@@ -32,7 +32,9 @@ void Emit(std::string_view event, std::initializer_list<TraceField> fields) {
 }
 
 namespace detail {
-void SuspendCurrent(std::uint32_t slot, WaitKind kind, float seconds) { Current().SuspendRoutine(slot, kind, seconds); }
+void SuspendCurrent(std::uint32_t slot, WaitKind kind, float seconds) {
+    Current().SuspendRoutine(slot, kind, seconds);
+}
 }  // namespace detail
 
 // ------------------------------------------------------------------------------------------------ Input
@@ -80,7 +82,9 @@ void Transform::SetPosition(Vec3 world) {
     SetLocalPosition(parent_ ? parent_->LocalToWorld().AffineInverse().TransformPoint(world) : world);
 }
 
-Vec3 Transform::eulerAngles() const { return parent_ ? parent_->eulerAngles() + localEuler_ : localEuler_; }
+Vec3 Transform::eulerAngles() const {
+    return parent_ ? parent_->eulerAngles() + localEuler_ : localEuler_;
+}
 
 Vec3 Transform::lossyScale() const {
     return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
@@ -105,14 +109,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 // ------------------------------------------------------------------------------------------------ GameObject
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    engine_->ActivationChanged(*this, transform_.parent_ ? transform_.parent_->owner_->activeInHierarchy_ : true);
+    engine_->ActivationChanged(*this,
+                               transform_.parent_ ? transform_.parent_->owner_->activeInHierarchy_ : true);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, std::uint8_t hooks) {
@@ -127,14 +133,18 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, std::uint8_t hook
 // ------------------------------------------------------------------------------------------------ Component
 Component::~Component() = default;
 
-RoutineHandle Component::StartRoutine(Routine routine) { return owner_->engine().StartRoutine(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return owner_->engine().StartRoutine(*this, std::move(routine));
+}
 
 void Component::StopRoutine(RoutineHandle& handle) {
     if (handle) owner_->engine().StopRoutine(handle);
     handle = RoutineHandle{};
 }
 
-bool Component::IsRunning(const RoutineHandle& handle) const { return owner_->engine().RoutineRunning(handle); }
+bool Component::IsRunning(const RoutineHandle& handle) const {
+    return owner_->engine().RoutineRunning(handle);
+}
 
 void Component::StopAllRoutines() {
     const auto copy = routines_;
@@ -169,7 +179,9 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 void Engine::Register(Object& o) {
     std::uint32_t slot;
@@ -193,7 +205,9 @@ void Engine::Unregister(Object& o) {
 }
 
 // --- scene ----------------------------------------------------------------------------------------------
-void Engine::SetSceneDescription(std::function<void(Engine&)> description) { description_ = std::move(description); }
+void Engine::SetSceneDescription(std::function<void(Engine&)> description) {
+    description_ = std::move(description);
+}
 
 void Engine::LoadScene(int index) {
     if (index != 0) {
@@ -396,13 +410,18 @@ void Engine::SuspendRoutine(std::uint32_t slot, WaitKind kind, float seconds) {
     r.wait = kind;
     const WaitEntry e{slot, r.serial, frame_};
     switch (kind) {
-        case WaitKind::NextFrame: nextFrame_.push_back(e); break;
-        case WaitKind::EndOfFrame: endOfFrame_.push_back(e); break;
+        case WaitKind::NextFrame:
+            nextFrame_.push_back(e);
+            break;
+        case WaitKind::EndOfFrame:
+            endOfFrame_.push_back(e);
+            break;
         case WaitKind::Seconds:
             r.wakeAt = time_ + static_cast<double>(seconds);
             timed_.push_back(e);
             break;
-        case WaitKind::None: break;
+        case WaitKind::None:
+            break;
     }
 }
 
@@ -422,8 +441,8 @@ void Engine::StopRoutineSlot(std::uint32_t slot) {
 }
 
 bool Engine::RoutineRunning(const RoutineHandle& h) const {
-    return h && h.slot < routines_.size() && routines_[h.slot].serial == h.serial && routines_[h.slot].handle &&
-           !routines_[h.slot].stopRequested;
+    return h && h.slot < routines_.size() && routines_[h.slot].serial == h.serial &&
+           routines_[h.slot].handle && !routines_[h.slot].stopRequested;
 }
 
 void Engine::FreeRoutine(std::uint32_t slot) {
@@ -460,7 +479,8 @@ void Engine::ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>
 }
 
 // --- deferred calls -------------------------------------------------------------------------------------
-void Engine::ScheduleDeferred(Component& owner, std::string_view name, float delay, std::function<void()> fn) {
+void Engine::ScheduleDeferred(Component& owner, std::string_view name, float delay,
+                              std::function<void()> fn) {
     if (owner.dying_) return;
     deferred_.push_back({time_ + static_cast<double>(delay), ++deferredSeq_, &owner, owner.Serial(),
                          std::string(name), std::move(fn)});
@@ -472,9 +492,8 @@ void Engine::RunDeferredCalls() {
     for (std::size_t i = 0; i < deferred_.size(); ++i)
         if (deferred_[i].due <= time_ + kTimeEpsilon) deferredDue_.push_back(i);
     if (deferredDue_.empty()) return;
-    std::stable_sort(deferredDue_.begin(), deferredDue_.end(), [this](std::size_t a, std::size_t b) {
-        return deferred_[a].due < deferred_[b].due;
-    });
+    std::stable_sort(deferredDue_.begin(), deferredDue_.end(),
+                     [this](std::size_t a, std::size_t b) { return deferred_[a].due < deferred_[b].due; });
     // Take the due calls out first: a call may schedule more.
     std::vector<Deferred> due;
     due.reserve(deferredDue_.size());
@@ -583,14 +602,17 @@ void Engine::RunDestruction() {
 
     auto dead = [](Component* c) { return c->dying_; };
     ticks_.erase(std::remove_if(ticks_.begin(), ticks_.end(), dead), ticks_.end());
-    startPending_.erase(std::remove_if(startPending_.begin(), startPending_.end(), dead), startPending_.end());
-    deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(), [](const Deferred& d) { return d.owner->dying_; }),
-                    deferred_.end());
+    startPending_.erase(std::remove_if(startPending_.begin(), startPending_.end(), dead),
+                        startPending_.end());
+    deferred_.erase(
+        std::remove_if(deferred_.begin(), deferred_.end(), [](const Deferred& d) { return d.owner->dying_; }),
+        deferred_.end());
 
     for (Component* c : comps) {
         if (c->owner_->dying_) continue;  // goes with its object below
         GameObject& o = *c->owner_;
-        auto it = std::find_if(o.components_.begin(), o.components_.end(), [c](auto& p) { return p.get() == c; });
+        auto it =
+            std::find_if(o.components_.begin(), o.components_.end(), [c](auto& p) { return p.get() == c; });
         if (it == o.components_.end()) continue;
         std::unique_ptr<Component> doomed = std::move(*it);
         o.components_.erase(it);
@@ -635,6 +657,5 @@ void Engine::Log(std::string text, bool error) {
     if (onLog) onLog(e);
     log_.push_back(std::move(e));
 }
-
 
 }  // namespace engine

@@ -44,7 +44,7 @@ class AudioDevice;
 // Transform: local position, Euler rotation (degrees) and scale, a parent and children, and the world
 // matrix composed from them (cached, recomputed after a change anywhere above).
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
@@ -67,7 +67,7 @@ public:
     Transform& GetChild(std::size_t i) const { return *children_[i]; }
     GameObject& gameObject() const { return *owner_; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     void MarkDirty();
@@ -85,7 +85,7 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // A scene object: a name, a transform, an active flag, components.
 class GameObject final : public Object {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
 
@@ -118,7 +118,7 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     void AttachComponent(std::unique_ptr<Component> c, std::uint8_t hooks);
@@ -144,7 +144,7 @@ enum HookBits : std::uint8_t {
 };
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
@@ -175,13 +175,15 @@ public:
     bool IsDying() const { return dying_; }
 
     template <class T>
-    T* GetComponent() const { return owner_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return owner_->GetComponent<T>();
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         return owner_->GetComponentInChildren<T>(includeInactive);
     }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     GameObject* owner_ = nullptr;
@@ -214,7 +216,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 struct InputState {
-    Vec2 joystick;  // the on-screen joystick's direction, length 0 to 1, (0, 0) while untouched
+    Vec2 joystick;         // the on-screen joystick's direction, length 0 to 1, (0, 0) while untouched
     float horizontal = 0;  // named axis "Horizontal"
     float vertical = 0;    // named axis "Vertical"
     std::array<bool, static_cast<int>(Key::Count)> keysDown{};  // went down in this frame
@@ -243,7 +245,7 @@ struct DebugRay {
 
 // ---------------------------------------------------------------------------------------------------------
 class Engine {
-public:
+  public:
     explicit Engine(std::uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -260,7 +262,9 @@ public:
 
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
     GameObject& Instantiate(const Template& t, Vec3 position, Vec3 eulerAngles, Transform* parent = nullptr);
-    GameObject& Instantiate(const Template& t, Vec3 position) { return Instantiate(t, position, t.eulerAngles); }
+    GameObject& Instantiate(const Template& t, Vec3 position) {
+        return Instantiate(t, position, t.eulerAngles);
+    }
     // Destruction: delay 0 means at the end of this frame; otherwise at the end of the first frame at least
     // `delay` seconds later. Children go with their object. Repeated requests are harmless.
     void Destroy(GameObject& object, float delay = 0);
@@ -274,7 +278,7 @@ public:
     std::size_t ObjectCount() const { return objects_.size(); }
 
     // --- the frame loop ----------------------------------------------------------------------------------
-    void Step(float dt);  // one frame with this duration
+    void Step(float dt);                                 // one frame with this duration
     std::uint64_t FrameCount() const { return frame_; }  // the frame being run, from 1
     double Time() const { return time_; }                // seconds at the start of this frame
     float DeltaTime() const { return dt_; }              // duration of this frame
@@ -323,7 +327,7 @@ public:
     void ComponentAttached(Component& c);
     void TransformMoved(GameObject& o);
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     struct SlotEntry {
@@ -369,7 +373,8 @@ private:
     void RunSceneLoad();
     void RunStartPass();
     void RunFrameTicks();
-    void ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed, bool laterFrameOnly);
+    void ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed,
+                        bool laterFrameOnly);
     void RunDeferredCalls();
     void RunDestruction();
     void Resume(std::uint32_t slot);
@@ -392,7 +397,8 @@ private:
 
     std::vector<RoutineSlot> routines_;
     std::vector<std::uint32_t> freeRoutines_;
-    std::vector<WaitEntry> nextFrame_, nextFrameScratch_, endOfFrame_, endOfFrameScratch_, timed_, timedScratch_;
+    std::vector<WaitEntry> nextFrame_, nextFrameScratch_, endOfFrame_, endOfFrameScratch_, timed_,
+        timedScratch_;
     std::size_t liveRoutines_ = 0;
 
     std::vector<Deferred> deferred_;
@@ -425,24 +431,52 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // Free functions for game code: the engine of the calling thread.
 Engine& Current();
-inline float DeltaTime() { return Current().DeltaTime(); }
-inline double Now() { return Current().Time(); }
-inline std::uint64_t FrameCount() { return Current().FrameCount(); }
-inline const InputState& GetInput() { return Current().Input(); }
-inline Random& Rand() { return Current().Rng(); }
-inline void Log(std::string text) { Current().Log(std::move(text), false); }
-inline void LogError(std::string text) { Current().Log(std::move(text), true); }
-inline void DrawRay(Vec3 from, Vec3 dir, Color c, float duration) { Current().DrawRay(from, dir, c, duration); }
-inline void LoadScene(int index) { Current().LoadScene(index); }
-inline void QuitApplication() { Current().Quit(); }
-inline void Destroy(GameObject& o, float delay = 0) { Current().Destroy(o, delay); }
-inline void Destroy(Component& c, float delay = 0) { Current().Destroy(c, delay); }
+inline float DeltaTime() {
+    return Current().DeltaTime();
+}
+inline double Now() {
+    return Current().Time();
+}
+inline std::uint64_t FrameCount() {
+    return Current().FrameCount();
+}
+inline const InputState& GetInput() {
+    return Current().Input();
+}
+inline Random& Rand() {
+    return Current().Rng();
+}
+inline void Log(std::string text) {
+    Current().Log(std::move(text), false);
+}
+inline void LogError(std::string text) {
+    Current().Log(std::move(text), true);
+}
+inline void DrawRay(Vec3 from, Vec3 dir, Color c, float duration) {
+    Current().DrawRay(from, dir, c, duration);
+}
+inline void LoadScene(int index) {
+    Current().LoadScene(index);
+}
+inline void QuitApplication() {
+    Current().Quit();
+}
+inline void Destroy(GameObject& o, float delay = 0) {
+    Current().Destroy(o, delay);
+}
+inline void Destroy(Component& c, float delay = 0) {
+    Current().Destroy(c, delay);
+}
 inline GameObject& Instantiate(const Template& t, Vec3 pos, Vec3 euler, Transform* parent = nullptr) {
     return Current().Instantiate(t, pos, euler, parent);
 }
-inline GameObject& Instantiate(const Template& t, Vec3 pos) { return Current().Instantiate(t, pos); }
+inline GameObject& Instantiate(const Template& t, Vec3 pos) {
+    return Current().Instantiate(t, pos);
+}
 // A trace event (a no-op unless a trace sink is set).
-inline bool TraceOn() { return Current().Trace() != nullptr; }
+inline bool TraceOn() {
+    return Current().Trace() != nullptr;
+}
 void Emit(std::string_view event, std::initializer_list<TraceField> fields);
 
 // ---------------------------------------------------------------------------------------------------------

@@ -20,20 +20,31 @@ bool ParseFloat(const std::string& s, float& out) {
     return true;
 }
 bool ParseKey(const std::string& s, Key& k) {
-    if (s == "R") k = Key::R;
-    else if (s == "Escape") k = Key::Escape;
-    else if (s == "G") k = Key::G;
-    else if (s == "F11") k = Key::F11;
-    else return false;
+    if (s == "R")
+        k = Key::R;
+    else if (s == "Escape")
+        k = Key::Escape;
+    else if (s == "G")
+        k = Key::G;
+    else if (s == "F11")
+        k = Key::F11;
+    else
+        return false;
     return true;
 }
 bool ParsePhase(const std::string& s, TouchPhase& p) {
-    if (s == "began") p = TouchPhase::Began;
-    else if (s == "moved") p = TouchPhase::Moved;
-    else if (s == "stationary") p = TouchPhase::Stationary;
-    else if (s == "ended") p = TouchPhase::Ended;
-    else if (s == "canceled") p = TouchPhase::Canceled;
-    else return false;
+    if (s == "began")
+        p = TouchPhase::Began;
+    else if (s == "moved")
+        p = TouchPhase::Moved;
+    else if (s == "stationary")
+        p = TouchPhase::Stationary;
+    else if (s == "ended")
+        p = TouchPhase::Ended;
+    else if (s == "canceled")
+        p = TouchPhase::Canceled;
+    else
+        return false;
     return true;
 }
 }  // namespace
@@ -114,7 +125,8 @@ bool InputScript::LoadFile(const std::string& path, std::string& error) {
 void InputScript::Apply(std::uint64_t frame, InputState& input) {
     // Touch phases advance as a touch screen reports them.
     if (touchActive_) {
-        if (touch_.phase == TouchPhase::Began || touch_.phase == TouchPhase::Moved) touch_.phase = TouchPhase::Stationary;
+        if (touch_.phase == TouchPhase::Began || touch_.phase == TouchPhase::Moved)
+            touch_.phase = TouchPhase::Stationary;
         if (touch_.phase == TouchPhase::Ended || touch_.phase == TouchPhase::Canceled) touchActive_ = false;
     }
     while (next_ < commands_.size() && commands_[next_].frame <= frame) {

@@ -29,7 +29,7 @@ struct ScriptCommand {
 };
 
 class InputScript {
-public:
+  public:
     // Parses the whole text; on the first malformed line returns false and sets `error` to
     // "FILE:LINE: what is wrong".
     bool Parse(const std::string& text, const std::string& fileName, std::string& error);
@@ -38,7 +38,7 @@ public:
     void Apply(std::uint64_t frame, InputState& input);
     std::size_t CommandCount() const { return commands_.size(); }
 
-private:
+  private:
     std::vector<ScriptCommand> commands_;  // sorted by frame, stable
     std::size_t next_ = 0;
     bool touchActive_ = false;

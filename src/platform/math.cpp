@@ -15,10 +15,18 @@ Mat4 Mat4::TRS(Vec3 t, Vec3 e, Vec3 s) {
     const float r20 = sy * cx, r21 = -sx, r22 = cy * cx;
     Mat4 r;
     // Columns are the images of the unit axes.
-    r.m[0][0] = r00 * s.x; r.m[0][1] = r01 * s.x; r.m[0][2] = r02 * s.x;
-    r.m[1][0] = r10 * s.y; r.m[1][1] = r11 * s.y; r.m[1][2] = r12 * s.y;
-    r.m[2][0] = r20 * s.z; r.m[2][1] = r21 * s.z; r.m[2][2] = r22 * s.z;
-    r.m[3][0] = t.x; r.m[3][1] = t.y; r.m[3][2] = t.z;
+    r.m[0][0] = r00 * s.x;
+    r.m[0][1] = r01 * s.x;
+    r.m[0][2] = r02 * s.x;
+    r.m[1][0] = r10 * s.y;
+    r.m[1][1] = r11 * s.y;
+    r.m[1][2] = r12 * s.y;
+    r.m[2][0] = r20 * s.z;
+    r.m[2][1] = r21 * s.z;
+    r.m[2][2] = r22 * s.z;
+    r.m[3][0] = t.x;
+    r.m[3][1] = t.y;
+    r.m[3][2] = t.z;
     return r;
 }
 
@@ -41,12 +49,20 @@ Mat4 Mat4::AffineInverse() const {
     Mat4 r;
     if (det == 0) return r;
     const float k = 1.0f / det;
-    r.m[0][0] = (e * i - f * h) * k; r.m[1][0] = (c * h - b * i) * k; r.m[2][0] = (b * f - c * e) * k;
-    r.m[0][1] = (f * g - d * i) * k; r.m[1][1] = (a * i - c * g) * k; r.m[2][1] = (c * d - a * f) * k;
-    r.m[0][2] = (d * h - e * g) * k; r.m[1][2] = (b * g - a * h) * k; r.m[2][2] = (a * e - b * d) * k;
+    r.m[0][0] = (e * i - f * h) * k;
+    r.m[1][0] = (c * h - b * i) * k;
+    r.m[2][0] = (b * f - c * e) * k;
+    r.m[0][1] = (f * g - d * i) * k;
+    r.m[1][1] = (a * i - c * g) * k;
+    r.m[2][1] = (c * d - a * f) * k;
+    r.m[0][2] = (d * h - e * g) * k;
+    r.m[1][2] = (b * g - a * h) * k;
+    r.m[2][2] = (a * e - b * d) * k;
     const Vec3 t = Translation();
     const Vec3 it = r.TransformVector(t);
-    r.m[3][0] = -it.x; r.m[3][1] = -it.y; r.m[3][2] = -it.z;
+    r.m[3][0] = -it.x;
+    r.m[3][1] = -it.y;
+    r.m[3][2] = -it.z;
     return r;
 }
 

@@ -19,7 +19,7 @@ namespace engine {
 class Engine;
 
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -28,7 +28,7 @@ public:
     std::uint32_t Slot() const { return slot_; }
     std::uint64_t Serial() const { return serial_; }
 
-private:
+  private:
     friend class Engine;
     std::uint32_t slot_ = 0;
     std::uint64_t serial_ = 0;
@@ -39,7 +39,7 @@ bool SlotHolds(std::uint32_t slot, std::uint64_t serial);
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {  // NOLINT: implicit on purpose, `field = this` reads like the game's own code
@@ -64,7 +64,7 @@ public:
     std::uint64_t Serial() const { return serial_; }
     void Reset() { *this = Ref(); }
 
-private:
+  private:
     T& Checked() const {
         T* p = Get();
         if (!p) {

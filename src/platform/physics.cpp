@@ -8,13 +8,17 @@ namespace engine {
 
 namespace {
 bool Overlap(const BoxCollider::Box& a, const BoxCollider::Box& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y && a.min.z < b.max.z &&
-           b.min.z < a.max.z;
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y &&
+           a.min.z < b.max.z && b.min.z < a.max.z;
 }
-int CellOf(float v) { return static_cast<int>(std::floor(v)); }
+int CellOf(float v) {
+    return static_cast<int>(std::floor(v));
+}
 }  // namespace
 
-void BoxCollider::Awake() { gameObject().engine().Physics().Add(*this); }
+void BoxCollider::Awake() {
+    gameObject().engine().Physics().Add(*this);
+}
 
 BoxCollider::~BoxCollider() {
     if (registered_) gameObject().engine().Physics().Remove(*this);

@@ -26,7 +26,7 @@
 namespace engine {
 
 class BoxCollider final : public Component {
-public:
+  public:
     Vec3 size{1, 1, 1};    // authored size in the object's local units
     Vec3 center{0, 0, 0};  // authored offset in the object's local units
     // Moves every frame (painters, runners); standing colliders are tiles, walls, pickups. Read once, at the
@@ -44,9 +44,9 @@ public:
     bool Live() const { return enabled && gameObject().activeInHierarchy() && !gameObject().IsDying(); }
     std::uint64_t Order() const { return order_; }
 
-private:
+  private:
     friend class PhysicsWorld;
-    std::uint64_t order_ = 0;      // registration number
+    std::uint64_t order_ = 0;  // registration number
     bool registered_ = false;
     bool classified_ = false;  // sorted into moving or standing
     bool inGrid_ = false;
@@ -55,7 +55,7 @@ private:
 };
 
 class PhysicsWorld {
-public:
+  public:
     void Add(BoxCollider& c);
     void Remove(BoxCollider& c);
     void Moved(BoxCollider& c);
@@ -68,7 +68,7 @@ public:
     std::size_t ColliderCount() const { return count_; }
     std::size_t PairCount() const { return pairs_.size(); }
 
-private:
+  private:
     struct Pair {
         BoxCollider* a;
         BoxCollider* b;
@@ -85,8 +85,8 @@ private:
     void Deliver(const Pair& p, bool begin);
 
     std::uint64_t nextOrder_ = 1;
-    std::size_t count_ = 0;                // registered colliders
-    std::vector<BoxCollider*> moving_;     // registration order
+    std::size_t count_ = 0;             // registered colliders
+    std::vector<BoxCollider*> moving_;  // registration order
     // Colliders to sort or re-insert at the next flush. A removed collider's entry stays behind (removal must
     // not scan this list: a reload removes a whole board at once) and is recognised by its slot and serial.
     struct DirtyEntry {

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed) {
         state_ = 0;
@@ -30,10 +30,11 @@ public:
     int Range(int min, int max) {
         if (max <= min) return min;
         const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-        return static_cast<int>(min + static_cast<std::int64_t>((static_cast<std::uint64_t>(Next()) * span) >> 32));
+        return static_cast<int>(min +
+                                static_cast<std::int64_t>((static_cast<std::uint64_t>(Next()) * span) >> 32));
     }
 
-private:
+  private:
     static constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
     std::uint64_t state_ = 0;
 };

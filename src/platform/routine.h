@@ -19,10 +19,12 @@
 namespace engine {
 
 class Routine {
-public:
+  public:
     struct promise_type {
         std::uint32_t slot = 0;  // set by the engine when the routine is started
-        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
+        }
         co::suspend_always initial_suspend() noexcept { return {}; }
         co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -43,7 +45,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -65,19 +67,25 @@ struct WaitForSeconds {
     float seconds;
     explicit WaitForSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SuspendCurrent(h.promise().slot, WaitKind::Seconds, seconds); }
+    void await_suspend(Routine::Handle h) const {
+        detail::SuspendCurrent(h.promise().slot, WaitKind::Seconds, seconds);
+    }
     void await_resume() const noexcept {}
 };
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SuspendCurrent(h.promise().slot, WaitKind::NextFrame, 0); }
+    void await_suspend(Routine::Handle h) const {
+        detail::SuspendCurrent(h.promise().slot, WaitKind::NextFrame, 0);
+    }
     void await_resume() const noexcept {}
 };
 
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SuspendCurrent(h.promise().slot, WaitKind::EndOfFrame, 0); }
+    void await_suspend(Routine::Handle h) const {
+        detail::SuspendCurrent(h.promise().slot, WaitKind::EndOfFrame, 0);
+    }
     void await_resume() const noexcept {}
 };
 

@@ -13,11 +13,21 @@ std::string JsonEscape(std::string_view text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -51,10 +61,18 @@ std::string FormatTraceLine(std::uint64_t frame, double time, std::string_view e
         out += ':';
         const TraceValue& v = f.value;
         switch (v.kind) {
-            case TraceValue::Kind::Bool: out += v.b ? "true" : "false"; break;
-            case TraceValue::Kind::Int: out += std::to_string(v.i); break;
-            case TraceValue::Kind::Float: AppendNumber(out, v.f); break;
-            case TraceValue::Kind::Text: out += JsonEscape(v.s); break;
+            case TraceValue::Kind::Bool:
+                out += v.b ? "true" : "false";
+                break;
+            case TraceValue::Kind::Int:
+                out += std::to_string(v.i);
+                break;
+            case TraceValue::Kind::Float:
+                AppendNumber(out, v.f);
+                break;
+            case TraceValue::Kind::Text:
+                out += JsonEscape(v.s);
+                break;
             case TraceValue::Kind::Ints:
                 out += '[';
                 for (std::size_t i = 0; i < v.list.size(); ++i) {

@@ -40,7 +40,7 @@ struct TraceField {
 };
 
 class TraceSink {
-public:
+  public:
     virtual ~TraceSink() = default;
     virtual void Write(std::uint64_t frame, double time, std::string_view event,
                        std::initializer_list<TraceField> fields) = 0;
@@ -54,7 +54,7 @@ std::string JsonEscape(std::string_view text);
 
 // Keeps every line in memory (tests) and optionally appends to a file.
 class MemoryTrace : public TraceSink {
-public:
+  public:
     void Write(std::uint64_t frame, double time, std::string_view event,
                std::initializer_list<TraceField> fields) override {
         lines.push_back(FormatTraceLine(frame, time, event, fields));

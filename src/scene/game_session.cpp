@@ -12,8 +12,8 @@ GameSession::GameSession(std::shared_ptr<const LevelSet> levels, const SessionOp
     engine_ = std::make_unique<engine::Engine>(options.seed);
     if (options.echoLog)
         engine_->onLog = [](const engine::LogEntry& e) {
-            std::fprintf(stderr, "[%llu] %s%s\n", static_cast<unsigned long long>(e.frame), e.error ? "error: " : "",
-                         e.text.c_str());
+            std::fprintf(stderr, "[%llu] %s%s\n", static_cast<unsigned long long>(e.frame),
+                         e.error ? "error: " : "", e.text.c_str());
         };
     // Store trouble (a damaged file set aside, a failed write) goes to the error channel, and always to the
     // terminal: a player must learn that a save was set aside.
@@ -25,7 +25,8 @@ GameSession::GameSession(std::shared_ptr<const LevelSet> levels, const SessionOp
     prefs_ = std::make_unique<engine::PreferenceStore>(options.dataDir / "preferences.json", reportError);
     analytics_ = std::make_unique<engine::JsonlAnalyticsSink>(options.dataDir, reportError);
     if (options.level) {
-        // As a player's own progress would have left it: the switches as saved (on by default), the level given.
+        // As a player's own progress would have left it: the switches as saved (on by default), the level
+        // given.
         const engine::StoreRecord option = saves_->Load("Option", {{"sfx", true}, {"vibration", true}});
         saves_->Save("Option", option);
         saves_->Save("Level", {{"CurrentLevel", static_cast<std::int64_t>(*options.level)}});
@@ -53,7 +54,9 @@ void GameSession::Step(float dt) {
     }
 }
 
-bool GameSession::LevelEnded() const { return fc::Game::Instance && fc::Game::Instance->GameEnded; }
+bool GameSession::LevelEnded() const {
+    return fc::Game::Instance && fc::Game::Instance->GameEnded;
+}
 
 void GameSession::Flush() {
     if (analytics_) analytics_->Flush();
@@ -77,11 +80,21 @@ std::string GameSession::BoardPicture() const {
             char ch = '-';
             if (b) {
                 switch (b->CurrentState()) {
-                    case fc::BlockState::Empty: ch = '.'; break;
-                    case fc::BlockState::Player1: ch = 'b'; break;
-                    case fc::BlockState::Player2: ch = 'r'; break;
-                    case fc::BlockState::Player1Painting: ch = 'B'; break;
-                    case fc::BlockState::Player2Painting: ch = 'R'; break;
+                    case fc::BlockState::Empty:
+                        ch = '.';
+                        break;
+                    case fc::BlockState::Player1:
+                        ch = 'b';
+                        break;
+                    case fc::BlockState::Player2:
+                        ch = 'r';
+                        break;
+                    case fc::BlockState::Player1Painting:
+                        ch = 'B';
+                        break;
+                    case fc::BlockState::Player2Painting:
+                        ch = 'R';
+                        break;
                 }
             }
             out += ch;

@@ -27,7 +27,7 @@ struct SessionOptions {
 };
 
 class GameSession {
-public:
+  public:
     GameSession(std::shared_ptr<const LevelSet> levels, const SessionOptions& options);
     ~GameSession();
 
@@ -47,7 +47,7 @@ public:
     // Flushes the analytics sink (the stores are durable after every save).
     void Flush();
 
-private:
+  private:
     std::unique_ptr<engine::KeyValueStore> saves_;
     std::unique_ptr<engine::PreferenceStore> prefs_;
     std::unique_ptr<engine::JsonlAnalyticsSink> analytics_;

@@ -10,7 +10,7 @@
 namespace scene {
 
 class LevelSettings : public engine::Component {
-public:
+  public:
     engine::Vec3 fieldPosition{0, 0, 0};
     bool generateDefault = false;
     engine::Vec2 generateMatrix{10, 10};

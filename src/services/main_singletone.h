@@ -10,7 +10,7 @@
 namespace fc {
 
 class MainSingleTone : public engine::Component {
-public:
+  public:
     static inline thread_local engine::Ref<MainSingleTone> Instance;
 
     int _currentLevel = 0;
@@ -26,7 +26,7 @@ public:
     void OnEnable() override;
     void Start() override;
 
-private:
+  private:
     void SendInstalls();
     void SendSessions();
     engine::Ref<SaveSingleTone> saveSingleTone;
@@ -35,7 +35,7 @@ private:
 };
 
 class AttributionHost : public engine::Component {
-public:
+  public:
     static inline thread_local engine::Ref<AttributionHost> Instance;
     void Awake() override;
 };

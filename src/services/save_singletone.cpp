@@ -8,7 +8,9 @@
 namespace fc {
 
 namespace {
-engine::StoreRecord ToRecord(const SaveSingleTone::Options& o) { return {{"sfx", o.sfx}, {"vibration", o.vibration}}; }
+engine::StoreRecord ToRecord(const SaveSingleTone::Options& o) {
+    return {{"sfx", o.sfx}, {"vibration", o.vibration}};
+}
 engine::StoreRecord ToRecord(const SaveSingleTone::LevelSavings& l) {
     return {{"CurrentLevel", static_cast<std::int64_t>(l.CurrentLevel)}};
 }
@@ -61,15 +63,16 @@ void SaveSingleTone::Load() {
     engine::KeyValueStore* store = engine::Current().SaveStore();
     if (store && store->HasKey("Option")) {
         const engine::StoreRecord o = store->Load("Option", ToRecord(_currentOption));
-        _currentOption = Options(BoolField(o, "sfx", _currentOption.sfx), BoolField(o, "vibration", _currentOption.vibration));
+        _currentOption = Options(BoolField(o, "sfx", _currentOption.sfx),
+                                 BoolField(o, "vibration", _currentOption.vibration));
         const engine::StoreRecord l = store->Load("Level", ToRecord(_level));
         _level = LevelSavings(IntField(l, "CurrentLevel", _level.CurrentLevel));
     } else {
         _currentOption = Options(true, true);
         _level.CurrentLevel = 0;
     }
-    engine::Log(std::string("<color=teal>QvTr CurrentOption") + (_currentOption.vibration ? "True" : "False") +
-                " </color>-");
+    engine::Log(std::string("<color=teal>QvTr CurrentOption") +
+                (_currentOption.vibration ? "True" : "False") + " </color>-");
 }
 
 }  // namespace fc
