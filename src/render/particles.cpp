@@ -106,9 +106,13 @@ void ParticleField::Emit(const engine::ParticleSystem& ps, Track& t, Vec3 at, en
 }
 
 void ParticleField::Update(engine::Engine& engine, float dt, const Bounds& board) {
+    Update(engine.FindObjectsOfType<engine::ParticleSystem>(), engine.Time(), dt, board);
+}
+
+void ParticleField::Update(const std::vector<engine::ParticleSystem*>& systems, double now, float dt,
+                           const Bounds& board) {
     for (auto& [serial, t] : tracks_) t.alive = false;
-    const double now = engine.Time();
-    for (engine::ParticleSystem* ps : engine.FindObjectsOfType<engine::ParticleSystem>()) {
+    for (engine::ParticleSystem* ps : systems) {
         Track& t = tracks_[ps->Serial()];
         t.alive = true;
         const Vec3 at = ps->transform().position();

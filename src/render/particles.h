@@ -50,6 +50,9 @@ class ParticleField {
 
     // `board` is where confetti falls.
     void Update(engine::Engine& engine, float dt, const Bounds& board);
+    // The same with the scene's active particle systems already found.
+    void Update(const std::vector<engine::ParticleSystem*>& systems, double now, float dt,
+                const Bounds& board);
     const std::vector<Particle>& particles() const { return particles_; }
     void Clear();
 

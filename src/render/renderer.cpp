@@ -15,6 +15,9 @@ namespace render {
 namespace {
 
 // ------------------------------------------------------------------------------------------------ shaders
+// The faces of the board's boxes are flat, so the light is worked out per vertex (exact for a directional
+// light and a sky/ground ambient on a flat face) and the fragments only add the rim or the pips: a software
+// rasteriser's time goes into fragments.
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -23,7 +26,9 @@ layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLight;
+uniform float uChip;  // 1 for particles: bright, little shading
+out vec3 vShade;
 out vec3 vLocal;
 out vec3 vLocalNormal;
 out vec4 vColor;
@@ -34,8 +39,11 @@ void main() {
     vec3 c0 = vec3(iRow0.x, iRow1.x, iRow2.x);
     vec3 c1 = vec3(iRow0.y, iRow1.y, iRow2.y);
     vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
-    vNormal = c0 * (aNormal.x / max(dot(c0, c0), 1e-8)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-8)) +
-              c2 * (aNormal.z / max(dot(c2, c2), 1e-8));
+    vec3 n = normalize(c0 * (aNormal.x / max(dot(c0, c0), 1e-8)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-8)) +
+                       c2 * (aNormal.z / max(dot(c2, c2), 1e-8)));
+    float diffuse = max(dot(n, uLight), 0.0);
+    vec3 ambient = mix(vec3(0.46, 0.47, 0.55), vec3(0.78, 0.82, 0.90), 0.5 + 0.5 * n.y);
+    vShade = mix(ambient * 0.78 + diffuse * vec3(0.52, 0.50, 0.47), vec3(0.82 + 0.25 * diffuse), uChip);
     vLocal = aPos;
     vLocalNormal = aNormal;
     vColor = iColor;
@@ -43,56 +51,73 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
+// Many instances of one kind (a huge board): the instances are expanded on the CPU into one plain vertex
+// buffer, already in world space and already lit, and drawn with one non-instanced call. Mesa's software
+// rasteriser runs its whole vertex pipeline once per instance, which for 60,000 tiles costs far more than
+// the vertices themselves.
+const char* kBakedVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aLocal;
+layout(location = 2) in vec4 aLocalNormal;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vShade;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec4 vColor;
+void main() {
+    vShade = vec3(1.0);
+    vLocal = aLocal;
+    vLocalNormal = aLocalNormal.xyz;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+// The lit looks, one program each (MODE is defined in front of the source): 0 a box with a dark rim (tiles,
+// walls), 1 a die with pips, 2 a smooth shape (figures), 3 a chip (particles), 4 a mover (a darker body
+// with a light rim). Separate programs keep the per-fragment work of each look to what
+// it needs: a software rasteriser pays for every branch.
+const char* kLitFragmentBody = R"(
 precision mediump float;
-in vec3 vNormal;
+in vec3 vShade;
 in vec3 vLocal;
 in vec3 vLocalNormal;
 in vec4 vColor;
-uniform vec3 uLight;
-uniform int uMode;  // 0 box with rim, 1 die, 2 smooth shape, 3 chip (bright, little shading), 4 mover
 out vec4 fragColor;
 
-float pipMask(int face) {
-    // Pips on a 3 x 3 grid, bit (row * 3 + col), by the value shown on the face.
-    int v = face == 0 ? 2 : face == 1 ? 5 : face == 2 ? 1 : face == 3 ? 6 : face == 4 ? 3 : 4;
-    int mask = v == 1 ? 16 : v == 2 ? 257 : v == 3 ? 273 : v == 4 ? 325 : v == 5 ? 341 : 365;
+#if MODE == 1
+float pipMask() {
+    // The value shown on each face: +x 2, -x 5, +y 1, -y 6, +z 3, -z 4; pips on a 3 x 3 grid, bit row * 3 + col.
     vec3 a = abs(vLocalNormal);
+    int v = a.x > 0.5 ? (vLocalNormal.x > 0.0 ? 2 : 5) : a.y > 0.5 ? (vLocalNormal.y > 0.0 ? 1 : 6)
+                                                                  : (vLocalNormal.z > 0.0 ? 3 : 4);
+    int mask = v == 1 ? 16 : v == 2 ? 257 : v == 3 ? 273 : v == 4 ? 325 : v == 5 ? 341 : 365;
     vec2 uv = a.x > 0.5 ? vLocal.yz : (a.y > 0.5 ? vLocal.xz : vLocal.xy);
-    float pip = 0.0;
-    for (int i = 0; i < 9; ++i) {
-        if (((mask >> i) & 1) == 0) continue;
-        vec2 c = vec2(float(i % 3) - 1.0, float(i / 3) - 1.0) * 0.26;
-        pip = max(pip, 1.0 - smoothstep(0.075, 0.092, length(uv - c)));
-    }
-    return pip;
+    // The nearest grid point, and whether it carries a pip.
+    vec2 cell = clamp(floor(uv / 0.26 + 1.5), 0.0, 2.0);
+    int bit = int(cell.y) * 3 + int(cell.x);
+    if (((mask >> bit) & 1) == 0) return 0.0;
+    return 1.0 - smoothstep(0.075, 0.092, length(uv - (cell - 1.0) * 0.26));
 }
+#endif
 
 void main() {
-    vec3 n = normalize(vNormal);
     vec3 albedo = vColor.rgb;
-    if (uMode == 1) {
-        vec3 a = abs(vLocalNormal);
-        int face = a.x > 0.5 ? (vLocalNormal.x > 0.0 ? 0 : 1) : a.y > 0.5 ? (vLocalNormal.y > 0.0 ? 2 : 3)
-                                                                        : (vLocalNormal.z > 0.0 ? 4 : 5);
-        albedo = mix(albedo, vec3(0.13, 0.13, 0.18), pipMask(face));
-    }
-    float diffuse = max(dot(n, uLight), 0.0);
-    float hemi = 0.5 + 0.5 * n.y;
-    vec3 ambient = mix(vec3(0.46, 0.47, 0.55), vec3(0.78, 0.82, 0.90), hemi);
-    vec3 color = albedo * (ambient * 0.78 + diffuse * vec3(0.52, 0.50, 0.47));
-    if (uMode == 3) color = albedo * (0.82 + 0.25 * diffuse);
-    if (uMode == 0 || uMode == 1 || uMode == 4) {
-        // A thin rim along the box's edges (the largest coordinate across the face, 1 at an edge): darker on
-        // tiles and walls, light on the movers so that they stand out from their own ground.
-        vec3 a = abs(vLocal) * 2.0;
-        vec3 an = abs(vLocalNormal);
-        float e = max((1.0 - an.x) * a.x, max((1.0 - an.y) * a.y, (1.0 - an.z) * a.z));
-        if (uMode == 4)
-            color = mix(color * 0.82, vec3(1.0), 0.55 * smoothstep(0.84, 0.93, e));
-        else
-            color *= mix(1.0, 0.8, smoothstep(0.88, 0.99, e));
-    }
+#if MODE == 1
+    albedo = mix(albedo, vec3(0.13, 0.13, 0.18), pipMask());
+#endif
+    vec3 color = albedo * vShade;
+#if MODE == 0 || MODE == 1 || MODE == 4
+    // A thin rim along the box's edges: the largest coordinate across the face, 1 at an edge.
+    vec3 a = abs(vLocal) * 2.0 * (vec3(1.0) - abs(vLocalNormal));
+    float e = max(a.x, max(a.y, a.z));
+#if MODE == 4
+    color = mix(color * 0.72, vec3(1.0), 0.6 * clamp((e - 0.82) * 10.0, 0.0, 1.0));
+#else
+    color *= 1.0 - 0.2 * clamp((e - 0.88) * 9.0, 0.0, 1.0);
+#endif
+#endif
     fragColor = vec4(min(color, vec3(1.0)), 1.0);
 }
 )";
@@ -109,28 +134,25 @@ void main() {
 }
 )";
 
+// The sky: a screen-filling triangle whose colour runs from the bottom colour to the top one; a linear
+// blend, so the vertices carry it and the fragments only copy it.
 const char* kBackgroundVertex = R"(#version 300 es
 const vec2 kCorners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out vec2 vUv;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec3 vColor;
 void main() {
     vec2 p = kCorners[gl_VertexID];
-    vUv = p * 0.5 + 0.5;
+    vColor = mix(uBottom, uTop, p.y * 0.5 + 0.5);
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 const char* kBackgroundFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
-uniform vec3 uTop;
-uniform vec3 uBottom;
+in vec3 vColor;
 out vec4 fragColor;
-void main() {
-    vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUv.y));
-    vec2 d = vUv - vec2(0.5, 0.55);
-    c *= 1.0 - 0.18 * dot(d, d);
-    fragColor = vec4(c, 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 const char* kShapeVertex = R"(#version 300 es
@@ -241,6 +263,17 @@ Mesh BoxMesh() {
     return m;
 }
 
+// The top face of the unit box alone: a slab a few pixels wide shows nothing else.
+Mesh BoxTopMesh() {
+    Mesh box = BoxMesh(), m;
+    for (std::size_t i = 0; i < box.vertices.size(); i += 4)
+        if (box.vertices[i].n[1] > 0.5f) {
+            for (std::size_t k = 0; k < 4; ++k) m.vertices.push_back(box.vertices[i + k]);
+            m.indices = {0, 1, 2, 0, 2, 3};
+        }
+    return m;
+}
+
 // A flat square in the x/z plane facing up, for the shadows.
 Mesh QuadMesh() {
     Mesh m;
@@ -345,10 +378,122 @@ struct MeshDraw {
     GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
     GLsizei indexCount = 0;
     std::size_t capacity = 0;  // bytes allocated in the instance buffer
+    Mesh mesh;                 // kept for baking
 };
+
+// A vertex of a baked draw: world position, the mesh's own position and normal (for the rim and the pips)
+// and the lit colour.
+struct BakedVertex {
+    float pos[3];
+    float local[3];
+    std::int8_t localNormal[4];
+    std::uint8_t color[4];
+};
+static_assert(sizeof(BakedVertex) == 32);
+
+// A baked draw's buffers; the index buffer is rebuilt only when the number of instances changes.
+struct BakedDraw {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::size_t vertexCapacity = 0, indexedInstances = 0;
+    const Mesh* indexedMesh = nullptr;
+    std::vector<BakedVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+constexpr std::size_t kBakeThreshold = 512;
+
+// The light of the lit vertex shader, on the CPU: a directional light over a sky/ground ambient.
+void Shade(const float n[3], const float light[3], bool chip, float out[3]) {
+    const float diffuse = std::max(0.0f, n[0] * light[0] + n[1] * light[1] + n[2] * light[2]);
+    const float h = 0.5f + 0.5f * n[1];
+    const float ground[3] = {0.46f, 0.47f, 0.55f}, sky[3] = {0.78f, 0.82f, 0.90f},
+                sun[3] = {0.52f, 0.50f, 0.47f};
+    for (int i = 0; i < 3; ++i) {
+        const float lit = (ground[i] + (sky[i] - ground[i]) * h) * 0.78f + diffuse * sun[i];
+        out[i] = chip ? 0.82f + 0.25f * diffuse : lit;
+    }
+}
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+// Expands the instances into world-space, lit vertices (and the index buffer when needed).
+void Bake(const Mesh& mesh, const std::vector<Instance>& inst, const float light[3], bool chip,
+          BakedDraw& b) {
+    b.vertices.resize(inst.size() * mesh.vertices.size());
+    BakedVertex* out = b.vertices.data();
+    for (const Instance& in : inst) {
+        const auto& r = in.row;
+        // Inverse transpose of rotation * scale: each column over its squared length.
+        float inv[3];
+        for (int c = 0; c < 3; ++c) {
+            const float l2 = r[0][c] * r[0][c] + r[1][c] * r[1][c] + r[2][c] * r[2][c];
+            inv[c] = l2 > 1e-12f ? 1.0f / l2 : 0.0f;
+        }
+        for (const Vertex& v : mesh.vertices) {
+            for (int k = 0; k < 3; ++k) {
+                out->pos[k] = r[k][0] * v.p[0] + r[k][1] * v.p[1] + r[k][2] * v.p[2] + r[k][3];
+                out->local[k] = v.p[k];
+                out->localNormal[k] = static_cast<std::int8_t>(std::lround(v.n[k] * 127));
+            }
+            out->localNormal[3] = 0;
+            float n[3];
+            for (int k = 0; k < 3; ++k)
+                n[k] = r[k][0] * v.n[0] * inv[0] + r[k][1] * v.n[1] * inv[1] + r[k][2] * v.n[2] * inv[2];
+            const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (len > 0)
+                for (float& x : n) x /= len;
+            float shade[3];
+            Shade(n, light, chip, shade);
+            for (int k = 0; k < 3; ++k) out->color[k] = ToByte(in.color[k] * shade[k]);
+            out->color[3] = ToByte(in.color[3]);
+            ++out;
+        }
+    }
+    if (b.indexedInstances != inst.size() || b.indexedMesh != &mesh) {
+        b.indices.clear();
+        b.indices.reserve(inst.size() * mesh.indices.size());
+        const auto stride = static_cast<std::uint32_t>(mesh.vertices.size());
+        for (std::uint32_t i = 0; i < inst.size(); ++i)
+            for (std::uint16_t k : mesh.indices) b.indices.push_back(i * stride + k);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(b.indices.size() * sizeof(std::uint32_t)), b.indices.data(),
+                     GL_STATIC_DRAW);
+        b.indexedInstances = inst.size();
+        b.indexedMesh = &mesh;
+    }
+}
+
+BakedDraw MakeBakedDraw() {
+    BakedDraw b;
+    glGenVertexArrays(1, &b.vao);
+    glBindVertexArray(b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(BakedVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BakedVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BakedVertex, local)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(BakedVertex, localNormal)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(BakedVertex, color)));
+    glBindVertexArray(0);
+    return b;
+}
 
 MeshDraw MakeMeshDraw(const Mesh& mesh) {
     MeshDraw d;
+    d.mesh = mesh;
     glGenVertexArrays(1, &d.vao);
     glBindVertexArray(d.vao);
     glGenBuffers(1, &d.vbo);
@@ -401,10 +546,16 @@ struct TextGpu {
 }  // namespace
 
 struct Renderer::Gpu {
-    GLuint lit = 0, shadow = 0, background = 0, shape = 0, text = 0;
-    GLint litViewProj = -1, litLight = -1, litMode = -1, shadowViewProj = -1;
+    static constexpr int kLooks = 5;
+    GLuint lit[kLooks] = {}, shadow = 0, background = 0, shape = 0, text = 0;
+    GLint litViewProj[kLooks] = {-1, -1, -1, -1, -1}, litLight[kLooks] = {-1, -1, -1, -1, -1};
+    GLint litChip[kLooks] = {-1, -1, -1, -1, -1};
+    GLuint baked[kLooks] = {};
+    GLint bakedViewProj[kLooks] = {-1, -1, -1, -1, -1};
+    BakedDraw bakedDraws[kKindCount];
+    GLint shadowViewProj = -1;
     GLint bgTop = -1, bgBottom = -1, shapeScreen = -1, textScreen = -1, textAtlas = -1;
-    MeshDraw box, quad, figure;
+    MeshDraw box, boxTop, quad, figure;
     GLuint emptyVao = 0;
     GLuint uiVao = 0, uiCorners = 0, uiIndices = 0, shapeInstances = 0, textVao = 0, textInstances = 0;
     std::size_t shapeCapacity = 0, textCapacity = 0;
@@ -418,9 +569,18 @@ struct Renderer::Gpu {
     std::vector<TextGpu> textScratch;
 
     ~Gpu() {
-        for (GLuint p : {lit, shadow, background, shape, text})
+        for (GLuint p : lit)
             if (p) glDeleteProgram(p);
-        for (MeshDraw* d : {&box, &quad, &figure}) {
+        for (GLuint p : baked)
+            if (p) glDeleteProgram(p);
+        for (BakedDraw& b : bakedDraws) {
+            glDeleteVertexArrays(1, &b.vao);
+            GLuint bb[2] = {b.vbo, b.ibo};
+            glDeleteBuffers(2, bb);
+        }
+        for (GLuint p : {shadow, background, shape, text})
+            if (p) glDeleteProgram(p);
+        for (MeshDraw* d : {&box, &boxTop, &quad, &figure}) {
             glDeleteVertexArrays(1, &d->vao);
             GLuint b[3] = {d->vbo, d->ibo, d->instances};
             glDeleteBuffers(3, b);
@@ -448,8 +608,18 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer());
     r->description_ = std::string(version) + ", " + (renderer ? renderer : "unknown renderer");
     auto g = std::make_unique<Gpu>();
-    g->lit = Program(kLitVertex, kLitFragment, error);
-    if (!g->lit) return nullptr;
+    for (int look = 0; look < Gpu::kLooks; ++look) {
+        const std::string fs =
+            "#version 300 es\n#define MODE " + std::to_string(look) + "\n" + kLitFragmentBody;
+        g->lit[look] = Program(kLitVertex, fs.c_str(), error);
+        if (!g->lit[look]) return nullptr;
+        g->litViewProj[look] = glGetUniformLocation(g->lit[look], "uViewProj");
+        g->litLight[look] = glGetUniformLocation(g->lit[look], "uLight");
+        g->litChip[look] = glGetUniformLocation(g->lit[look], "uChip");
+        g->baked[look] = Program(kBakedVertex, fs.c_str(), error);
+        if (!g->baked[look]) return nullptr;
+        g->bakedViewProj[look] = glGetUniformLocation(g->baked[look], "uViewProj");
+    }
     g->shadow = Program(kLitVertex, kShadowFragment, error);
     if (!g->shadow) return nullptr;
     g->background = Program(kBackgroundVertex, kBackgroundFragment, error);
@@ -458,9 +628,6 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     if (!g->shape) return nullptr;
     g->text = Program(kTextVertex, kTextFragment, error);
     if (!g->text) return nullptr;
-    g->litViewProj = glGetUniformLocation(g->lit, "uViewProj");
-    g->litLight = glGetUniformLocation(g->lit, "uLight");
-    g->litMode = glGetUniformLocation(g->lit, "uMode");
     g->shadowViewProj = glGetUniformLocation(g->shadow, "uViewProj");
     g->bgTop = glGetUniformLocation(g->background, "uTop");
     g->bgBottom = glGetUniformLocation(g->background, "uBottom");
@@ -469,9 +636,11 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     g->textAtlas = glGetUniformLocation(g->text, "uAtlas");
 
     g->box = MakeMeshDraw(BoxMesh());
+    g->boxTop = MakeMeshDraw(BoxTopMesh());
     g->quad = MakeMeshDraw(QuadMesh());
     g->figure = MakeMeshDraw(FigureMesh());
     glGenVertexArrays(1, &g->emptyVao);
+    for (BakedDraw& b : g->bakedDraws) b = MakeBakedDraw();
 
     // The interface: a unit square with per-instance rectangles, for shapes and for glyphs.
     glGenBuffers(1, &g->uiCorners);
@@ -546,24 +715,40 @@ void Renderer::Draw(const DrawList& list) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // the view mirrors x
-        glUseProgram(g.lit);
-        glUniformMatrix4fv(g.litViewProj, 1, GL_FALSE, list.camera.viewProjection.m.data());
         // Light from above, a little from the left and from the viewer's side.
         const float l[3] = {-0.35f, 0.85f, -0.4f};
         const float ll = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
-        glUniform3f(g.litLight, l[0] / ll, l[1] / ll, l[2] / ll);
         struct Pass {
             Kind kind;
             MeshDraw* mesh;
-            int mode;
+            int look;
         };
-        const Pass passes[] = {{Kind::Slab, &g.box, 0},      {Kind::Wall, &g.box, 0},
-                               {Kind::Cube, &g.box, 4},      {Kind::Die, &g.box, 1},
-                               {Kind::Figure, &g.figure, 2}, {Kind::Particle, &g.box, 3}};
+        const Pass passes[] = {{Kind::Slab, list.flatSlabs ? &g.boxTop : &g.box, list.flatSlabs ? 2 : 0},
+                               {Kind::Wall, &g.box, 0},
+                               {Kind::Cube, &g.box, 4},
+                               {Kind::Die, &g.box, 1},
+                               {Kind::Figure, &g.figure, 2},
+                               {Kind::Particle, &g.box, 3}};
         for (const Pass& p : passes) {
             const auto& inst = list.Of(p.kind);
             if (inst.empty()) continue;
-            glUniform1i(g.litMode, p.mode);
+            if (inst.size() > kBakeThreshold) {
+                const float light[3] = {l[0] / ll, l[1] / ll, l[2] / ll};
+                BakedDraw& b = g.bakedDraws[static_cast<int>(p.kind)];
+                glBindVertexArray(b.vao);
+                Bake(p.mesh->mesh, inst, light, p.look == 3, b);
+                Upload(b.vbo, b.vertexCapacity, b.vertices.data(), b.vertices.size() * sizeof(BakedVertex));
+                glUseProgram(g.baked[p.look]);
+                glUniformMatrix4fv(g.bakedViewProj[p.look], 1, GL_FALSE, list.camera.viewProjection.m.data());
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_INT,
+                               nullptr);
+                ++drawCalls_;
+                continue;
+            }
+            glUseProgram(g.lit[p.look]);
+            glUniformMatrix4fv(g.litViewProj[p.look], 1, GL_FALSE, list.camera.viewProjection.m.data());
+            glUniform3f(g.litLight[p.look], l[0] / ll, l[1] / ll, l[2] / ll);
+            glUniform1f(g.litChip[p.look], p.look == 3 ? 1.0f : 0.0f);
             glBindVertexArray(p.mesh->vao);
             Upload(p.mesh->instances, p.mesh->capacity, inst.data(), inst.size() * sizeof(Instance));
             glDrawElementsInstanced(GL_TRIANGLES, p.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,

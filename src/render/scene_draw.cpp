@@ -6,7 +6,6 @@
 
 #include "board/block_t.h"
 #include "board/field.h"
-#include "match/game.h"
 #include "platform/components.h"
 #include "platform/ui_image.h"
 
@@ -104,6 +103,35 @@ void DrawList::Clear() {
     texts.clear();
     unknownMeshes = 0;
     cameraOn = false;
+    flatSlabs = false;
+    pixelsPerCell = 0;
+}
+
+void SceneDrawer::FindAll(engine::Engine& engine) {
+    enum : std::uint8_t { kMesh = 1, kCamera = 2, kRect = 4, kSystem = 8, kJoystick = 16, kKnown = 128 };
+    found_.meshes.clear();
+    found_.cameras.clear();
+    found_.rects.clear();
+    found_.systems.clear();
+    found_.joystick = nullptr;
+    for (engine::Component* c : engine.FindObjectsOfType<engine::Component>()) {
+        std::uint8_t& bits = kinds_[&typeid(*c)];
+        if (!bits) {
+            bits = kKnown;
+            if (dynamic_cast<engine::MeshRenderer*>(c)) bits |= kMesh;
+            if (dynamic_cast<engine::Camera*>(c)) bits |= kCamera;
+            if (dynamic_cast<engine::UIRect*>(c)) bits |= kRect;
+            if (dynamic_cast<engine::ParticleSystem*>(c)) bits |= kSystem;
+            if (dynamic_cast<engine::OnScreenJoystick*>(c)) bits |= kJoystick;
+        }
+        if (bits == kKnown) continue;
+        if (bits & kMesh) found_.meshes.push_back(static_cast<engine::MeshRenderer*>(c));
+        if (bits & kCamera) found_.cameras.push_back(static_cast<engine::Camera*>(c));
+        if (bits & kRect) found_.rects.push_back(static_cast<engine::UIRect*>(c));
+        if (bits & kSystem) found_.systems.push_back(static_cast<engine::ParticleSystem*>(c));
+        if ((bits & kJoystick) && !found_.joystick)
+            found_.joystick = static_cast<engine::OnScreenJoystick*>(c);
+    }
 }
 
 void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Overlay& overlay, float dt,
@@ -111,17 +139,22 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
     out.Clear();
     out.width = width;
     out.height = height;
-    const CanvasLayout layout = LayoutCanvas(engine, static_cast<float>(width), static_cast<float>(height));
-    BuildInterface(engine, layout, overlay, out);
-    // The interface at the top of the window is kept clear of the board.
+    FindAll(engine);
+    const CanvasLayout layout =
+        LayoutCanvas(found_.rects, static_cast<float>(width), static_cast<float>(height));
+    BuildInterface(layout, overlay, out);
+    // The interface along the top edge of the window (the score bars and their label) is kept clear of the
+    // board; panels elsewhere (menus) lie over it.
     float reservedTop = 0;
-    for (const UiShape& s : out.shapes)
-        if ((s.box.y0 + s.box.y1) * 0.5f > height * 0.7f)
-            reservedTop = std::max(reservedTop, height - s.box.y0);
-    for (const TextBatch& b : out.texts)
-        for (const TextQuad& q : b.quads)
-            if (q.glyph.y0 > height * 0.7f) reservedTop = std::max(reservedTop, height - q.glyph.y0);
-    BuildWorld(engine, out);
+    for (const LaidOutRect& l : layout.rects) {
+        if (!l.topAnchored) continue;
+        const engine::GameObject& o = l.rect->gameObject();
+        const auto* image = o.GetComponent<engine::UIImage>();
+        const auto* label = o.GetComponent<engine::TextLabel>();
+        const bool shows = (image && image->enabled && image->color.a > 0) || (label && label->enabled);
+        if (shows) reservedTop = std::max(reservedTop, height - l.box.y0);
+    }
+    BuildWorld(out);
     if (!out.cameraOn) return;
     const float h = static_cast<float>(std::max(height, 1));
     Region region;
@@ -130,13 +163,30 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
     region.bottom = -0.92f;
     region.top = std::max(-0.5f, 1 - 2 * (reservedTop + 0.02f * h) / h);
     out.camera = FitCamera(out.board, static_cast<float>(width) / h, region);
-    particles_.Update(engine, dt, out.board);
+    const Vec3 mid = (out.board.min + out.board.max) * 0.5f;
+    const auto a = ProjectToNdc(out.camera, {mid.x, 0, mid.z}),
+               b = ProjectToNdc(out.camera, {mid.x + 1, 0, mid.z});
+    out.pixelsPerCell = std::abs(b[0] - a[0]) * 0.5f * static_cast<float>(width);
+    out.flatSlabs = out.pixelsPerCell < kFlatSlabPixels;
+    if (out.flatSlabs) {
+        out.instances[static_cast<int>(Kind::Shadow)].clear();  // a blob under a few pixels shows nothing
+        // Cells a few pixels wide: each slab covers its whole cell and a little more (neighbours overlap, so
+        // no pixel falls between them), and the grooves between tiles do not alias into stripes.
+        for (Instance& in : out.instances[static_cast<int>(Kind::Slab)])
+            for (int c : {0, 2}) {
+                const float len = std::sqrt(in.row[0][c] * in.row[0][c] + in.row[1][c] * in.row[1][c] +
+                                            in.row[2][c] * in.row[2][c]);
+                if (len > 1e-6f)
+                    for (auto& row : in.row) row[c] *= 1.03f / len;
+            }
+    }
+    particles_.Update(found_.systems, engine.Time(), dt, out.board);
     for (const Particle& p : particles_.particles())
         out.instances[static_cast<int>(Kind::Particle)].push_back(ParticleInstance(p));
 }
 
-void SceneDrawer::BuildWorld(engine::Engine& engine, DrawList& out) {
-    for (const engine::Camera* cam : engine.FindObjectsOfType<engine::Camera>())
+void SceneDrawer::BuildWorld(DrawList& out) {
+    for (const engine::Camera* cam : found_.cameras)
         if (cam->enabled) out.cameraOn = true;
     if (!out.cameraOn) return;
 
@@ -159,7 +209,7 @@ void SceneDrawer::BuildWorld(engine::Engine& engine, DrawList& out) {
     }
     const bool fromTiles = haveBounds;
 
-    for (engine::MeshRenderer* r : engine.FindObjectsOfType<engine::MeshRenderer>()) {
+    for (engine::MeshRenderer* r : found_.meshes) {
         Kind k = KindOf(r->mesh);
         if (k == Kind::Count) {
             k = Kind::Slab;
@@ -229,18 +279,21 @@ void SceneDrawer::AddText(const std::string& text, const ScreenRect& box, float 
         out.texts.push_back({&atlas, {}});
         batch = &out.texts.back();
     }
-    // A soft shadow under the letters keeps light text readable on a light board.
+    // A soft shadow under the letters keeps light text readable on a light board (dark text gets a light
+    // one).
     const float off = std::max(1.0f, std::round(size * 0.05f));
+    const bool light = color.r * 0.3f + color.g * 0.59f + color.b * 0.11f > 0.5f;
+    const engine::Color shadow =
+        light ? engine::Color{0.05f, 0.08f, 0.2f, 0.45f * color.a} : engine::Color{1, 1, 1, 0.5f * color.a};
     for (const GlyphQuad& g : glyphs) {
         GlyphQuad s = g;
         s.x0 += off, s.x1 += off, s.y0 -= off, s.y1 -= off;
-        batch->quads.push_back({s, {0.05f, 0.08f, 0.2f, 0.45f * color.a}});
+        batch->quads.push_back({s, shadow});
     }
     for (const GlyphQuad& g : glyphs) batch->quads.push_back({g, color});
 }
 
-void SceneDrawer::BuildInterface(engine::Engine& engine, const CanvasLayout& layout, const Overlay& overlay,
-                                 DrawList& out) {
+void SceneDrawer::BuildInterface(const CanvasLayout& layout, const Overlay& overlay, DrawList& out) {
     for (const LaidOutRect& l : layout.rects) {
         const engine::GameObject& o = l.rect->gameObject();
         const auto* image = o.GetComponent<engine::UIImage>();
@@ -260,7 +313,7 @@ void SceneDrawer::BuildInterface(engine::Engine& engine, const CanvasLayout& lay
     // The joystick: a ring where the pointer went down and the knob under the pointer.
     if (overlay.joystick.active) {
         engine::Color c{1, 1, 1, 0.85f};
-        if (auto* stick = engine.FindObjectOfType<engine::OnScreenJoystick>())
+        if (auto* stick = found_.joystick)
             if (auto* image = stick->gameObject().GetComponent<engine::UIImage>()) c = image->color;
         const JoystickView& j = overlay.joystick;
         const float r = j.radius, kr = j.radius * 0.42f;
@@ -278,13 +331,6 @@ void SceneDrawer::BuildInterface(engine::Engine& engine, const CanvasLayout& lay
         const auto* label = l.rect->gameObject().GetComponent<engine::TextLabel>();
         if (!label || !label->enabled) continue;
         AddText(label->text, l.box, label->fontSize * layout.scale, label->color, out);
-    }
-    if (fc::Game::Instance && !fc::Game::Instance->GameStarted && !fc::Game::Instance->GameEnded &&
-        !overlay.joystick.active) {
-        const float s = layout.scale;
-        const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(engine.Time()) * 3.5f);
-        const ScreenRect box{0, layout.height * 0.1f, layout.width, layout.height * 0.1f + 120 * s};
-        AddText(kDragHint, box, 72 * s, {1, 1, 1, pulse}, out);
     }
 }
 

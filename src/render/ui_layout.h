@@ -35,6 +35,7 @@ struct ScreenRect {
 struct LaidOutRect {
     engine::UIRect* rect = nullptr;
     ScreenRect box;
+    bool topAnchored = false;  // its root rectangle hangs from the window's top edge
 };
 
 struct CanvasLayout {
@@ -46,6 +47,8 @@ struct CanvasLayout {
 
 float CanvasScale(float widthPx, float heightPx);
 CanvasLayout LayoutCanvas(engine::Engine& engine, float widthPx, float heightPx);
+// The same from the scene's active rectangles in creation order (as FindObjectsOfType gives them).
+CanvasLayout LayoutCanvas(const std::vector<engine::UIRect*>& rects, float widthPx, float heightPx);
 
 // The topmost interactable Button under p whose object carries a laid-out rectangle, or nullptr.
 engine::Button* HitTestButton(const CanvasLayout& layout, engine::Vec2 p);

@@ -149,6 +149,24 @@ TEST(PlayerEndToEndTest, ARecordedMatchShowsTheBoardBothSidesAndTheBars) {
     EXPECT_GT(Count(img, 440, 20, 840, 110).light, 300) << "the bars' frame is missing";
 }
 
+TEST(PlayerEndToEndTest, AHugeBoardIsDrawnWhole) {
+    ASSERT_TRUE(HaveXvfb()) << "xvfb-run is not installed (apt-get install xvfb xauth; ./test installs it)";
+    TempDir dir;
+    fs::create_directories(dir.path / "levels");
+    std::ofstream(dir.path / "levels" / "01-huge.level")
+        << "name: Huge\ngenerate: 150 150\nplayer: 1 1\nbot: 148 148\n";
+    const fs::path shot = dir.path / "huge.png";
+    const Result r = Shell(kXvfb + kBinary + " --screenshot " + shot.string() + " --frames 6 --level-dir " +
+                           (dir.path / "levels").string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Image img = Load(shot);
+    ASSERT_EQ(img.w, 1280) << r.out;
+    // The board fills the lower middle of the window (below the menu panel) with light tiles, without
+    // stripes between them (a few dice stand on it).
+    const Counts middle = Count(img, 440, 520, 840, 680);
+    EXPECT_GT(middle.light, middle.total * 8 / 10);
+}
+
 TEST(PlayerEndToEndTest, FrameStatsSplitSimulationAndRendering) {
     ASSERT_TRUE(HaveXvfb()) << "xvfb-run is not installed (apt-get install xvfb xauth; ./test installs it)";
     const Result r = Shell(kXvfb + kBinary + " --frame-stats 60 --autopilot --level-dir " + kLevels);

@@ -90,6 +90,39 @@ TEST(SceneDrawTest, MeshesByKindWithTheirColoursAndShadowsUnderWhatRestsOnTheBoa
     EXPECT_FALSE(list.cameraOn) << "so does a camera on an inactive object";
 }
 
+TEST(SceneDrawTest, CellsAFewPixelsWideAreDrawnAsFlatTopsFillingTheirCells) {
+    for (int n : {6, 160}) {
+        engine::Engine e;
+        e.CreateObject("Camera").AddComponent<engine::Camera>();
+        for (int x = 0; x < n; ++x)
+            for (int z = 0; z < n; ++z) {
+                auto& r = Mesh(e, "slab", {static_cast<float>(x), 0, static_cast<float>(z)}, {1, 1, 1, 1});
+                r.transform().SetLocalScale({0.92f, 0.16f, 0.92f});
+            }
+        auto& cube = Mesh(e, "cube", {1, 0, 1}, {0, 0, 1, 1});
+        (void)cube;
+        e.Step(kDt);
+        render::SceneDrawer drawer(nullptr);
+        render::DrawList list;
+        drawer.Build(e, 1280, 720, {}, kDt, list);
+        ASSERT_EQ(list.Of(Kind::Slab).size(), static_cast<std::size_t>(n * n));
+        const render::Instance& slab = list.Of(Kind::Slab)[0];
+        if (n == 6) {
+            EXPECT_FALSE(list.flatSlabs) << list.pixelsPerCell;
+            EXPECT_GT(list.pixelsPerCell, 40);
+            EXPECT_FLOAT_EQ(slab.row[0][0], 0.92f) << "a slab keeps its own size, with grooves between tiles";
+            EXPECT_EQ(list.Of(Kind::Shadow).size(), 1u);
+        } else {
+            EXPECT_TRUE(list.flatSlabs) << list.pixelsPerCell;
+            EXPECT_LT(list.pixelsPerCell, render::kFlatSlabPixels);
+            EXPECT_GT(slab.row[0][0], 1.0f) << "it covers its cell and overlaps its neighbours a little";
+            EXPECT_GT(slab.row[2][2], 1.0f);
+            EXPECT_FLOAT_EQ(slab.row[1][1], 0.16f) << "the height is left alone";
+            EXPECT_TRUE(list.Of(Kind::Shadow).empty()) << "no blob shadows a few pixels wide";
+        }
+    }
+}
+
 TEST(SceneDrawTest, TheInterfaceLooksLabelsJoystickAndAPressedButton) {
     auto font = LoadFont();
     ASSERT_TRUE(font);
