@@ -62,7 +62,10 @@ const char* PlayUsage() {
            "  --width W --height H  window size (default 1280 x 720)\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
            "  --log               print the debug log as it is written\n"
-           "keys: arrows/WASD steer, R restarts, G makes the bot replan, Escape quits, F11 full screen\n";
+           "keys: arrows/WASD steer, R restarts, G makes the bot replan, Escape quits, F11 full screen\n"
+           "  the axes \"Horizontal\" and \"Vertical\" rise at 3 a second while a key is held, fall back at 3 a\n"
+           "  second when it is let go, jump to 0 when the opposite key is pressed, and read 0 below 0.001\n"
+           "mouse or touch: drag anywhere to steer with the on-screen joystick; tap buttons\n";
 }
 
 namespace {

@@ -247,7 +247,7 @@ void SceneDrawer::BuildWorld(DrawList& out) {
         const MeshLocal plate{{b.max.x - b.min.x + 1, 0.1f, b.max.z - b.min.z + 1},
                               {(b.min.x + b.max.x) * 0.5f, -0.07f, (b.min.z + b.max.z) * 0.5f}};
         out.instances[static_cast<int>(Kind::Wall)].push_back(
-            MakeInstance(engine::Mat4{}, plate, 0, {0.40f, 0.44f, 0.55f, 1}));
+            MakeInstance(engine::Mat4{}, plate, 0, {0.30f, 0.33f, 0.43f, 1}));
     }
     if (!haveBounds) b = {{-5, 0, -5}, {5, 0, 5}};
     // Tiles are a cell wide; the rim takes in the walls around the board and the cubes' height.
