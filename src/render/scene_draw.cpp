@@ -316,16 +316,16 @@ void SceneDrawer::BuildInterface(const CanvasLayout& layout, const Overlay& over
         if (auto* stick = found_.joystick)
             if (auto* image = stick->gameObject().GetComponent<engine::UIImage>()) c = image->color;
         const JoystickView& j = overlay.joystick;
-        const float r = j.radius, kr = j.radius * 0.42f;
-        out.shapes.push_back({{j.center.x - r, j.center.y - r, j.center.x + r, j.center.y + r},
-                              {c.r, c.g, c.b, c.a * 0.22f},
-                              r,
-                              0});
-        out.shapes.push_back({{j.center.x - r, j.center.y - r, j.center.x + r, j.center.y + r},
-                              c,
-                              r,
-                              std::max(2.0f, r * 0.07f)});
-        out.shapes.push_back({{j.knob.x - kr, j.knob.y - kr, j.knob.x + kr, j.knob.y + kr}, c, kr, 0});
+        const float r = j.radius, kr = j.radius * 0.42f, line = std::max(2.0f, r * 0.07f);
+        const engine::Color shade{0.08f, 0.12f, 0.28f,
+                                  0.3f * c.a};  // keeps a light ring visible on light tiles
+        auto circle = [](engine::Vec2 at, float radius) {
+            return ScreenRect{at.x - radius, at.y - radius, at.x + radius, at.y + radius};
+        };
+        out.shapes.push_back({circle(j.center, r + line), shade, r + line, 0});
+        out.shapes.push_back({circle(j.center, r), c, r, line});
+        out.shapes.push_back({circle(j.knob, kr + line * 0.6f), shade, kr + line * 0.6f, 0});
+        out.shapes.push_back({circle(j.knob, kr), c, kr, 0});
     }
     for (const LaidOutRect& l : layout.rects) {
         const auto* label = l.rect->gameObject().GetComponent<engine::TextLabel>();

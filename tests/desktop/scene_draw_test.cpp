@@ -174,13 +174,14 @@ TEST(SceneDrawTest, TheInterfaceLooksLabelsJoystickAndAPressedButton) {
     overlay.joystick.knob = {560, 500};
     overlay.joystick.radius = 150;
     drawer.Build(e, 1080, 1920, overlay, kDt, list);
-    ASSERT_EQ(list.shapes.size(), 5u) << "the two looks, then the joystick's disc, ring and knob";
+    ASSERT_EQ(list.shapes.size(), 6u)
+        << "the two looks, then the joystick's disc, ring, knob's shade and knob";
     EXPECT_LT(list.shapes[1].color.g, green.g) << "a pressed button looks darker";
     EXPECT_LT(list.shapes[1].box.y1, 1920 / 2 - 500 + 1e-3f) << "and sits a little lower";
     const render::UiShape& ring = list.shapes[3];
     EXPECT_GT(ring.border, 0);
     EXPECT_FLOAT_EQ((ring.box.x0 + ring.box.x1) * 0.5f, 500);
-    const render::UiShape& knob = list.shapes[4];
+    const render::UiShape& knob = list.shapes[5];
     EXPECT_FLOAT_EQ((knob.box.x0 + knob.box.x1) * 0.5f, 560);
     EXPECT_LT(knob.box.width(), ring.box.width());
 }
