@@ -198,7 +198,9 @@ TEST(SceneDrawTest, TheGameSceneFrameByFrame) {
     render::SceneDrawer drawer(font.get());
     render::DrawList list;
     w.E().onRender = [&] { drawer.Build(w.E(), 720, 1280, {}, kDt, list); };
-    w.Frames(240);
+    w.Frames(1);
+    EXPECT_FALSE(list.cameraOn) << "the camera is switched off during the first frame of a load";
+    w.Frames(239);
     ASSERT_TRUE(list.cameraOn);
     ASSERT_TRUE(fc::Field::Instance);
     EXPECT_EQ(list.Of(Kind::Slab).size(), fc::Field::Instance->ReturnAllBlocks().Count());
@@ -226,6 +228,49 @@ TEST(SceneDrawTest, TheGameSceneFrameByFrame) {
         EXPECT_LT(ndc[1], 0.8f);
     }
     w.E().onRender = nullptr;
+}
+
+// After a loss the restart button slides in; a touch on it shows it pressed and, released over it, restarts
+// the level: the players' pointer, the canvas layout and the scene's own button, end to end.
+TEST(SceneDrawTest, TheRestartButtonAfterALossRestartsTheLevelWhenTapped) {
+    auto font = LoadFont();
+    ASSERT_TRUE(font);
+    testing_support::GameWorld w;
+    w.Start();
+    w.Frames(10);
+    ASSERT_TRUE(fc::Game::Instance);
+    fc::Game::Instance->LevelEnded(false);
+    w.Frames(120);  // the panel slides in
+    engine::Button* restart = nullptr;
+    for (engine::Button* b : w.E().FindObjectsOfType<engine::Button>())
+        if (b->gameObject().name() == "RestartButton") restart = b;
+    ASSERT_TRUE(restart) << "the scene has no restart button";
+    const render::CanvasLayout layout = render::LayoutCanvas(w.E(), 720, 1280);
+    const render::LaidOutRect* box = layout.Find(restart->gameObject().GetComponent<engine::UIRect>());
+    ASSERT_TRUE(box);
+    const engine::Vec2 centre{(box->box.x0 + box->box.x1) * 0.5f, (box->box.y0 + box->box.y1) * 0.5f};
+    ASSERT_TRUE(box->box.x0 >= 0 && box->box.x1 <= 720 && box->box.y0 >= 0 && box->box.y1 <= 1280)
+        << "the restart button is on the screen";
+
+    render::PlayerInput input;
+    input.PointerDown(render::PointerKind::Touch, centre, layout);
+    EXPECT_EQ(input.PressedButton(), restart);
+    EXPECT_FALSE(input.Joystick().active);
+    render::SceneDrawer drawer(font.get());
+    render::DrawList pressed, released;
+    drawer.Build(w.E(), 720, 1280, {{}, restart}, kDt, pressed);
+    drawer.Build(w.E(), 720, 1280, {}, kDt, released);
+    ASSERT_EQ(pressed.shapes.size(), released.shapes.size());
+    int darker = 0;
+    for (std::size_t i = 0; i < pressed.shapes.size(); ++i)
+        darker += pressed.shapes[i].color.r < released.shapes[i].color.r;
+    EXPECT_EQ(darker, 1) << "exactly the pressed button looks darker";
+
+    const std::uint64_t loads = w.E().SceneLoads();
+    input.PointerUp(render::PointerKind::Touch, centre, layout);
+    input.RunClicks();
+    w.Frames(1);
+    EXPECT_EQ(w.E().SceneLoads(), loads + 1) << "the level restarted";
 }
 
 }  // namespace
