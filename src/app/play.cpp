@@ -52,7 +52,8 @@ const char* PlayUsage() {
            "  --level-dir DIR     level files (default: levels/)\n"
            "  --level N           saved level number to start from\n"
            "  --seed N            random seed (default 1)\n"
-           "  --dt SECONDS        fixed frame step (default: the real frame time, at most 0.1 s)\n"
+           "  --dt SECONDS        fixed frame step (default: the real frame time, at most 0.1 s;\n"
+           "                      1/60 s with --screenshot and --frame-stats)\n"
            "  --data-dir DIR      saves, preferences, analytics (default: the player's data directory)\n"
            "  --input FILE        input script (docs/sim.md)\n"
            "  --autopilot         the player's cube plays by itself\n"
@@ -63,7 +64,8 @@ const char* PlayUsage() {
            "  --fullscreen        start in full screen (F11 toggles)\n"
            "  --log               print the debug log as it is written\n"
            "keys: arrows/WASD steer, R restarts, G makes the bot replan, Escape quits, F11 full screen\n"
-           "  the axes \"Horizontal\" and \"Vertical\" rise at 3 a second while a key is held, fall back at 3 a\n"
+           "  the axes \"Horizontal\" and \"Vertical\" rise at 3 a second while a key is held, fall back at "
+           "3 a\n"
            "  second when it is let go, jump to 0 when the opposite key is pressed, and read 0 below 0.001\n"
            "mouse or touch: drag anywhere to steer with the on-screen joystick; tap buttons\n";
 }
@@ -262,8 +264,9 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
         events.ReadHeldKeys();
         const auto now = Clock::now();
         float dt = f.dt ? *f.dt : std::chrono::duration<float>(now - last).count();
-        if (!f.dt && (frames == 0 || timing))
-            dt = 1.0f / 60.0f;  // timing runs play the same frames every time
+        // Recordings and timing runs play the same frames every time: a fixed 1/60 s unless --dt says
+        // otherwise.
+        if (!f.dt && (frames == 0 || timing || f.screenshot)) dt = 1.0f / 60.0f;
         dt = std::clamp(dt, 1e-4f, 0.1f);
         last = now;
         input.Apply(engine.Input(), dt);
