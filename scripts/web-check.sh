@@ -7,9 +7,11 @@ cd "$(dirname "$0")/.."
 command -v em++ >/dev/null || { echo "web-check: em++ is not installed (apt-get install emscripten)" >&2; exit 1; }
 inc=$(mktemp -d)
 trap 'rm -rf "$inc"' EXIT
-ln -s /usr/include/nlohmann "$inc/nlohmann"  # header-only, the same on every target
+# Header-only libraries, the same on every target.
+ln -s /usr/include/nlohmann "$inc/nlohmann"
+ln -s /usr/include/stb "$inc/stb"
 mapfile -t files < <(find src -name '*.cpp' -not -path 'src/platform/desktop/*' -not -path 'src/app/*' | sort)
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -I{} sh -c \
-    'em++ -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -Isrc -I"$1" "$2" || { echo "web-check: $2 failed" >&2; exit 255; }' \
+    'em++ -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -Isrc -isystem "$1" "$2" || { echo "web-check: $2 failed" >&2; exit 255; }' \
     _ "$inc" {}
 echo "web-check: ${#files[@]} files compile with $(em++ --version | head -n 1)"
