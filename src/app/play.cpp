@@ -31,6 +31,8 @@
 #include "scene/level_file.h"
 
 #ifdef FLOORCLAIM_DESKTOP
+#include "platform/desktop/audio_openal.h"
+#include "platform/desktop/links_sdl.h"
 #include "platform/desktop/sdl_input.h"
 #include "platform/desktop/signals.h"
 #include "platform/desktop/window.h"
@@ -232,6 +234,9 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     scene::GameSession session(levels, options);
     session.SetScript(script);
     engine::Engine& engine = session.Engine();
+    // Sound and web links for this window; both go before the engine does.
+    desktop::AudioOutput audio(engine);
+    desktop::SdlLinkOpener links;
     render::SceneDrawer drawer(font.get());
     render::PlayerInput input;
     render::DrawList list;
