@@ -1,6 +1,8 @@
 // The arena: autopilot against bot on every level, in parallel worker threads (what and how: arena.h).
 #include "app/arena.h"
 
+#include "app/app_dirs.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,17 +14,12 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/data_dir.h"
 #include "platform/trace.h"
 #include "scene/game_session.h"
-
-#ifndef FLOORCLAIM_SOURCE_DIR
-#define FLOORCLAIM_SOURCE_DIR "."
-#endif
 
 namespace app {
 
@@ -41,43 +38,25 @@ const char* ArenaUsage() {
 
 namespace {
 
-// A temporary directory of one worker, removed with it.
+// The data directory of one worker, removed with it.
 class WorkerDir {
   public:
-    WorkerDir() {
-        std::random_device rd;
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            fs::path p = fs::temp_directory_path() / ("floorclaim-arena-" + std::to_string(rd()));
-            std::error_code ec;
-            if (fs::create_directory(p, ec)) path_ = p;
-        }
-        if (path_.empty())
+    WorkerDir() : dir_("arena") {
+        if (dir_.Path().empty())
             throw std::runtime_error("cannot create a temporary data directory for an arena worker");
     }
-    ~WorkerDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    WorkerDir(const WorkerDir&) = delete;
-    WorkerDir& operator=(const WorkerDir&) = delete;
 
     // Empties the directory, so that the next match starts like a first launch.
     const fs::path& Fresh() {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(path_, ec)) fs::remove_all(entry.path(), ec);
-        if (const std::string problem = engine::PrepareDataDir(path_); !problem.empty())
+        dir_.Empty();
+        if (const std::string problem = engine::PrepareDataDir(dir_.Path()); !problem.empty())
             throw std::runtime_error(problem);
-        return path_;
+        return dir_.Path();
     }
 
   private:
-    fs::path path_;
+    ScratchDir dir_;
 };
-
-fs::path DefaultLevelDir() {
-    if (fs::exists("levels")) return "levels";
-    return fs::path(FLOORCLAIM_SOURCE_DIR) / "levels";
-}
 
 bool ParseCount(const std::string& s, std::uint64_t& out) {
     if (s.empty() || s[0] < '0' || s[0] > '9') return false;

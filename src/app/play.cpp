@@ -14,6 +14,8 @@
 // the data directory, the window or the graphics are unusable, 2 bad usage or script.
 #include "app/play.h"
 
+#include "app/app_dirs.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,7 +24,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 
 #include "board/field.h"
 #include "platform/data_dir.h"
@@ -39,10 +40,6 @@
 #include "render/font.h"
 #include "render/renderer.h"
 #include "render/scene_draw.h"
-#endif
-
-#ifndef FLOORCLAIM_SOURCE_DIR
-#define FLOORCLAIM_SOURCE_DIR "."
 #endif
 
 namespace app {
@@ -163,27 +160,6 @@ int ParseFlags(const std::vector<std::string>& args, PlayFlags& f) {
 }
 
 #ifdef FLOORCLAIM_DESKTOP
-
-fs::path DefaultLevelDir() {
-    if (fs::exists("levels")) return "levels";
-    return fs::path(FLOORCLAIM_SOURCE_DIR) / "levels";
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::random_device rd;
-        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
-            fs::path p = fs::temp_directory_path() / ("floorclaim-play-" + std::to_string(rd()));
-            std::error_code ec;
-            if (fs::create_directory(p, ec)) path = p;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
 
 int NoWindow(const std::string& what) {
     std::fprintf(stderr,
@@ -355,16 +331,16 @@ int RunPlay(const std::vector<std::string>& args) {
         }
     }
     const bool recording = f.screenshot || f.frameStats || f.frames;
-    TempDir temp;
+    ScratchDir temp("play");
     fs::path dataDir;
     if (f.dataDir) {
         dataDir = *f.dataDir;
     } else if (recording) {
-        if (temp.path.empty()) {
+        if (temp.Path().empty()) {
             std::fprintf(stderr, "floorclaim: cannot create a temporary data directory\n");
             return 1;
         }
-        dataDir = temp.path;
+        dataDir = temp.Path();
     } else {
         dataDir = engine::DefaultDataDir();
     }

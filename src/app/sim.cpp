@@ -9,16 +9,12 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 
+#include "app/app_dirs.h"
 #include "platform/data_dir.h"
 #include "platform/input_script.h"
 #include "scene/game_session.h"
 #include "scene/level_file.h"
-
-#ifndef FLOORCLAIM_SOURCE_DIR
-#define FLOORCLAIM_SOURCE_DIR "."
-#endif
 
 namespace app {
 
@@ -116,28 +112,6 @@ int ParseFlags(const std::vector<std::string>& args, SimFlags& f) {
     return 0;
 }
 
-fs::path DefaultLevelDir() {
-    if (fs::exists("levels")) return "levels";
-    return fs::path(FLOORCLAIM_SOURCE_DIR) / "levels";
-}
-
-// A temporary data directory that lives as long as the run.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::random_device rd;
-        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
-            fs::path p = fs::temp_directory_path() / ("floorclaim-sim-" + std::to_string(rd()));
-            std::error_code ec;
-            if (fs::create_directory(p, ec)) path = p;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
 class FileTrace : public engine::TraceSink {
   public:
     explicit FileTrace(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
@@ -176,16 +150,16 @@ int Run(const SimFlags& f, bool announce) {
             return 2;
         }
     }
-    TempDir temp;
+    ScratchDir temp("sim");
     fs::path dataDir;
     if (f.dataDir) {
         dataDir = *f.dataDir;
     } else {
-        if (temp.path.empty()) {
+        if (temp.Path().empty()) {
             std::fprintf(stderr, "floorclaim sim: cannot create a temporary data directory\n");
             return 1;
         }
-        dataDir = temp.path;
+        dataDir = temp.Path();
     }
     if (const std::string problem = engine::PrepareDataDir(dataDir); !problem.empty()) {
         std::fprintf(stderr, "floorclaim sim: %s\n", problem.c_str());

@@ -1,0 +1,37 @@
+#include "app/app_dirs.h"
+
+#include <random>
+
+#ifndef FLOORCLAIM_SOURCE_DIR
+#define FLOORCLAIM_SOURCE_DIR "."
+#endif
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultLevelDir() {
+    if (fs::exists("levels")) return "levels";
+    return fs::path(FLOORCLAIM_SOURCE_DIR) / "levels";
+}
+
+ScratchDir::ScratchDir(const std::string& stem) {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        fs::path p = fs::temp_directory_path() / ("floorclaim-" + stem + "-" + std::to_string(rd()));
+        std::error_code ec;
+        if (fs::create_directory(p, ec)) path_ = p;
+    }
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+void ScratchDir::Empty() const {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path_, ec)) fs::remove_all(entry.path(), ec);
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+// Directories the programs share: where the level files are when none is named, and temporary data
+// directories that live as long as a run (the simulation's, the player's recording runs, arena workers).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+// levels/ in the working directory, else the source tree's levels/.
+std::filesystem::path DefaultLevelDir();
+
+// A fresh directory under the system's temporary directory, removed with everything in it when the object
+// goes. Path() is empty when no directory could be made.
+class ScratchDir {
+  public:
+    explicit ScratchDir(const std::string& stem);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // Removes what the directory holds, keeping the directory.
+    void Empty() const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace app
