@@ -13,8 +13,8 @@ using fc::BlockState;
 using fc::Cell;
 using fixture::World;
 
-constexpr BlockState P1 = BlockState::Player1, P2 = BlockState::Player2,
-                     T1 = BlockState::Player1Painting, T2 = BlockState::Player2Painting;
+constexpr BlockState P1 = BlockState::Player1, P2 = BlockState::Player2, T1 = BlockState::Player1Painting,
+                     T2 = BlockState::Player2Painting;
 
 // A 10 x 10 picture filled column by column (x, then y, the registration order)
 // with the given letters.

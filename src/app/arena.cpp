@@ -1,8 +1,6 @@
 // The arena: autopilot against bot on every level, in parallel worker threads (what and how: arena.h).
 #include "app/arena.h"
 
-#include "app/app_dirs.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -17,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/app_dirs.h"
 #include "platform/data_dir.h"
 #include "platform/trace.h"
 #include "scene/game_session.h"

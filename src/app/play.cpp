@@ -14,8 +14,6 @@
 // the data directory, the window or the graphics are unusable, 2 bad usage or script.
 #include "app/play.h"
 
-#include "app/app_dirs.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/app_dirs.h"
 #include "board/field.h"
 #include "platform/data_dir.h"
 #include "platform/input_script.h"

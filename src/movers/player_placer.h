@@ -8,11 +8,11 @@
 namespace fc {
 
 class PlayerPlacer : public engine::Component {
-public:
+  public:
     BlockState PlayerState = BlockState::Player1Painting;  // authored
     void Start() override;
 
-private:
+  private:
     engine::Routine FirstFrame();
 };
 

@@ -10,7 +10,7 @@
 namespace fc {
 
 class SwipeDetection : public engine::Component {
-public:
+  public:
     using OnSwipeInput = std::function<void(engine::Vec2 direction)>;
     struct Listener {
         engine::Ref<SwipeDetection> owner;  // a listener of a destroyed component is skipped and dropped
@@ -26,7 +26,7 @@ public:
 
     std::uint64_t SwipesRaised() const { return swipes; }
 
-private:
+  private:
     void SwipeDetect(engine::Vec2 direction);
     void CheckSwipe();
     void ResetSwipe();

@@ -14,7 +14,7 @@ namespace fc {
 class CubeMovement;
 
 class TriggerPainter : public engine::Component {
-public:
+  public:
     BlockState PaintTo = BlockState::Player1Painting;  // authored
     std::vector<Cell> Last3PaintedBlocks;              // newest first, at most three
 
@@ -25,7 +25,7 @@ public:
     CubeMovement* Mover() const { return _currentCubeMovement.Get(); }
     float StayTimer() const { return timer; }
 
-private:
+  private:
     engine::Ref<CubeMovement> _currentCubeMovement;
     engine::Ref<BlockT> NewBlock;
     engine::Ref<BlockT> currentStayBlock;

@@ -91,11 +91,21 @@ void BuildTile(GameObject& o, fc::BlockState state, const engine::TemplateRef& b
     // The authored look matches the authored state, so a tile that starts owned starts raised and coloured.
     const bool owned = state != fc::BlockState::Empty;
     switch (state) {
-        case fc::BlockState::Empty: renderer.material = look.empty; break;
-        case fc::BlockState::Player1: renderer.material = look.player1; break;
-        case fc::BlockState::Player2: renderer.material = look.player2; break;
-        case fc::BlockState::Player1Painting: renderer.material = look.player1Trail; break;
-        case fc::BlockState::Player2Painting: renderer.material = look.player2Trail; break;
+        case fc::BlockState::Empty:
+            renderer.material = look.empty;
+            break;
+        case fc::BlockState::Player1:
+            renderer.material = look.player1;
+            break;
+        case fc::BlockState::Player2:
+            renderer.material = look.player2;
+            break;
+        case fc::BlockState::Player1Painting:
+            renderer.material = look.player1Trail;
+            break;
+        case fc::BlockState::Player2Painting:
+            renderer.material = look.player2Trail;
+            break;
     }
     visual.transform().SetLocalPosition(owned ? look.endPosition : look.startPosition);
     visual.transform().SetLocalScale(owned ? look.endScale : look.startScale);
@@ -122,7 +132,8 @@ engine::TemplateRef WallTemplate() {
     return t;
 }
 
-engine::UIRect& AddRect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax, Vec2 pivot) {
+engine::UIRect& AddRect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax,
+                        Vec2 pivot) {
     auto& r = o.AddComponent<engine::UIRect>();
     r.anchorMin = anchorMin;
     r.anchorMax = anchorMax;
@@ -133,7 +144,8 @@ engine::UIRect& AddRect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 offs
 }
 
 template <class Mover>
-Mover& BuildMover(engine::Engine& e, const char* name, fc::BlockState paintTo, const engine::TemplateRef& death) {
+Mover& BuildMover(engine::Engine& e, const char* name, fc::BlockState paintTo,
+                  const engine::TemplateRef& death) {
     // Off the board until its placer moves it, so it touches no tile before the start.
     GameObject& o = e.CreateObject(name);
     o.transform().SetPosition({-1000, 0, -1000});
@@ -145,7 +157,8 @@ Mover& BuildMover(engine::Engine& e, const char* name, fc::BlockState paintTo, c
     mover.starsParticles = &starsFx;
     auto& body = o.AddComponent<engine::MeshRenderer>();
     body.mesh = "cube";
-    body.material = paintTo == fc::BlockState::Player1Painting ? DefaultLook().player1 : DefaultLook().player2;
+    body.material =
+        paintTo == fc::BlockState::Player1Painting ? DefaultLook().player1 : DefaultLook().player2;
     GameObject& painterObject = e.CreateObject("Painter", &o);
     auto& painter = painterObject.AddComponent<fc::TriggerPainter>();
     painter.PaintTo = paintTo;
@@ -155,7 +168,8 @@ Mover& BuildMover(engine::Engine& e, const char* name, fc::BlockState paintTo, c
     return mover;
 }
 
-void BuildLevelObject(engine::Engine& e, GameObject& container, const LevelDesc& level, const engine::TemplateRef& burst) {
+void BuildLevelObject(engine::Engine& e, GameObject& container, const LevelDesc& level,
+                      const engine::TemplateRef& burst) {
     GameObject& root = e.CreateObject(level.name, &container, false);
     auto& settings = root.AddComponent<LevelSettings>();
     settings.fieldPosition = {level.fieldPosition.x, level.fieldPosition.y, level.fieldPosition.z};
@@ -268,8 +282,10 @@ std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> l
             player.joystik = &stick;
         }
         BuildMover<fc::BotCubeMovement>(e, "Bot", fc::BlockState::Player2Painting, death);
-        e.CreateObject("PlayerPlacer").AddComponent<fc::PlayerPlacer>().PlayerState = fc::BlockState::Player1Painting;
-        e.CreateObject("BotPlacer").AddComponent<fc::PlayerPlacer>().PlayerState = fc::BlockState::Player2Painting;
+        e.CreateObject("PlayerPlacer").AddComponent<fc::PlayerPlacer>().PlayerState =
+            fc::BlockState::Player1Painting;
+        e.CreateObject("BotPlacer").AddComponent<fc::PlayerPlacer>().PlayerState =
+            fc::BlockState::Player2Painting;
         e.CreateObject("Swipes").AddComponent<fc::SwipeDetection>();
 
         // The level objects, inactive until the controller picks one.

@@ -21,7 +21,8 @@ struct SceneOptions {
 };
 
 // The scene description for Engine::SetSceneDescription.
-std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> levels, SceneOptions options = {});
+std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> levels,
+                                               SceneOptions options = {});
 
 // Tile look: materials by state and the two poses of the tile's visual slab.
 struct BoardLook;

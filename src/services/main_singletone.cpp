@@ -17,7 +17,8 @@ void SendAttribution(const char* name) {
     engine::Engine& e = engine::Current();
     const std::string params = engine::JsonOfStringMap({});
     if (engine::AnalyticsSink* sink = e.Analytics()) sink->Record({"attribution", name, params, e.Time()});
-    if (engine::TraceOn()) engine::Emit("analytics", {{"service", "attribution"}, {"name", name}, {"params", params}});
+    if (engine::TraceOn())
+        engine::Emit("analytics", {{"service", "attribution"}, {"name", name}, {"params", params}});
 }
 }  // namespace
 
@@ -55,7 +56,9 @@ void MainSingleTone::Awake() {
     if (first) BlockT::InstantPaint = true;
 }
 
-void MainSingleTone::OnEnable() { engine::Log("<color=teal>QvTr Enable </color>-"); }
+void MainSingleTone::OnEnable() {
+    engine::Log("<color=teal>QvTr Enable </color>-");
+}
 
 void MainSingleTone::Start() {
     saveSingleTone = SaveSingleTone::Instance;

@@ -7,7 +7,7 @@
 namespace fc {
 
 class SaveSingleTone : public engine::Component {
-public:
+  public:
     struct Options {
         bool sfx = false;
         bool vibration = false;
@@ -31,7 +31,7 @@ public:
     void Load();
     void Awake() override;
 
-private:
+  private:
     Options _currentOption;
     LevelSavings _level;
 };
