@@ -4,5 +4,5 @@
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config nlohmann-json3-dev
                 libsdl2-dev libgles-dev libstb-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libopenal-dev)
 # The tests also compile the shared sources with Emscripten (scripts/web-check.sh).
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth emscripten)
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth emscripten clang-format)
 BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev)
