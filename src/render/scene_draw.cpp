@@ -19,6 +19,7 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 struct MeshLocal {
     Vec3 scale{1, 1, 1}, offset{0, 0, 0};
     bool restsOnTile = false;  // lifted to the top of the tile under it, and shadowed
+    bool placed = false;       // already placed above the tile by its owner: only its shadow goes to the tile
 };
 MeshLocal LocalOf(Kind k) {
     switch (k) {
@@ -27,7 +28,8 @@ MeshLocal LocalOf(Kind k) {
         case Kind::Wall:
             return {{1.0f, 0.55f, 1.0f}, {0, 0.17f, 0}, false};
         case Kind::Die:
-            return {{0.56f, 0.56f, 0.56f}, {0, 0.28f, 0}, true};
+            // The die object is the die's centre, lifted and turned by its pickup: drawn where it stands.
+            return {{0.56f, 0.56f, 0.56f}, {0, 0, 0}, true, true};
         case Kind::Figure:
             return {{0.5f, 0.5f, 0.5f}, {0, 0, 0}, true};
         default:
@@ -240,7 +242,7 @@ void SceneDrawer::BuildWorld(DrawList& out) {
             SetColor(shadow, {0.05f, 0.07f, 0.15f, 0.42f});
             out.instances[static_cast<int>(Kind::Shadow)].push_back(shadow);
         }
-        out.instances[static_cast<int>(k)].push_back(MakeInstance(w, local, lift, color));
+        out.instances[static_cast<int>(k)].push_back(MakeInstance(w, local, local.placed ? 0 : lift, color));
     }
     if (fromTiles) {
         // A base plate under the tiles, so the gaps between them read as grooves rather than as sky.
