@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/app_dirs.h"
+#include "app/app_common.h"
 #include "platform/data_dir.h"
 #include "platform/trace.h"
 #include "scene/game_session.h"
@@ -331,13 +331,8 @@ int RunArena(const std::vector<std::string>& args) {
         return usage("--seed is too large for that many matches");
 
     const fs::path dir = o.levelDir.empty() ? DefaultLevelDir() : o.levelDir;
-    auto levels = std::make_shared<scene::LevelSet>(scene::LoadLevelDir(dir));
-    if (!levels->errors.empty()) {
-        for (const auto& e : levels->errors) std::fprintf(stderr, "%s\n", scene::FormatError(e).c_str());
-        std::fprintf(stderr, "floorclaim arena: %zu problem%s in the level files; nothing was run\n",
-                     levels->errors.size(), levels->errors.size() == 1 ? "" : "s");
-        return 1;
-    }
+    const auto levels = LoadLevelsOrReport(dir, "floorclaim arena");
+    if (!levels) return 1;
     if (levels->levels.empty()) {
         std::fprintf(stderr, "floorclaim arena: no level files in %s\n", dir.string().c_str());
         return 1;

@@ -23,7 +23,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_dirs.h"
+#include "app/app_common.h"
 #include "board/field.h"
 #include "platform/data_dir.h"
 #include "platform/input_script.h"
@@ -313,14 +313,8 @@ int RunPlay(const std::vector<std::string>& args) {
         "built).\nTo play without a window, run the headless game: floorclaim sim\n");
     return 1;
 #else
-    auto levels = std::make_shared<scene::LevelSet>(
-        scene::LoadLevelDir(f.levelDir.empty() ? DefaultLevelDir() : f.levelDir));
-    if (!levels->errors.empty()) {
-        for (const auto& e : levels->errors) std::fprintf(stderr, "%s\n", scene::FormatError(e).c_str());
-        std::fprintf(stderr, "floorclaim: %zu problem%s in the level files; nothing was run\n",
-                     levels->errors.size(), levels->errors.size() == 1 ? "" : "s");
-        return 1;
-    }
+    const auto levels = LoadLevelsOrReport(f.levelDir.empty() ? DefaultLevelDir() : f.levelDir, "floorclaim");
+    if (!levels) return 1;
     engine::InputScript script;
     if (f.input) {
         std::string error;

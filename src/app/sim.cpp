@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_dirs.h"
+#include "app/app_common.h"
 #include "platform/data_dir.h"
 #include "platform/input_script.h"
 #include "scene/game_session.h"
@@ -126,14 +126,8 @@ class FileTrace : public engine::TraceSink {
 };
 
 int Run(const SimFlags& f, bool announce) {
-    auto levels = std::make_shared<scene::LevelSet>(
-        scene::LoadLevelDir(f.levelDir.empty() ? DefaultLevelDir() : f.levelDir));
-    if (!levels->errors.empty()) {
-        for (const auto& e : levels->errors) std::fprintf(stderr, "%s\n", scene::FormatError(e).c_str());
-        std::fprintf(stderr, "floorclaim: %zu problem%s in the level files; nothing was run\n",
-                     levels->errors.size(), levels->errors.size() == 1 ? "" : "s");
-        return 1;
-    }
+    const auto levels = LoadLevelsOrReport(f.levelDir.empty() ? DefaultLevelDir() : f.levelDir, "floorclaim");
+    if (!levels) return 1;
     engine::InputScript script;
     if (f.input) {
         std::string error;

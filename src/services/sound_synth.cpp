@@ -257,13 +257,13 @@ std::vector<float> Notes(const std::map<std::string, float>& p, const std::vecto
 }  // namespace
 
 engine::AudioClipRef Synthesize(const SoundEntry& entry, std::string& error) {
-    const RecipeSpec* spec = FindRecipe(entry.recipe);
-    if (!spec) {
+    const RecipeSpec* recipeDef = FindRecipe(entry.recipe);
+    if (!recipeDef) {
         error = "unknown recipe '" + entry.recipe + "' (known: " + RecipeNames() + ")";
         return nullptr;
     }
     std::map<std::string, float> p;
-    for (const ParamSpec& ps : spec->params) {
+    for (const ParamSpec& ps : recipeDef->params) {
         auto it = entry.params.find(ps.key);
         const float v = it == entry.params.end() ? ps.value : it->second;
         if (!(v >= ps.min && v <= ps.max)) {
@@ -280,11 +280,11 @@ engine::AudioClipRef Synthesize(const SoundEntry& entry, std::string& error) {
             return nullptr;
         }
     }
-    if (spec->steps && entry.steps.empty()) {
+    if (recipeDef->steps && entry.steps.empty()) {
         error = "recipe notes needs steps=... (semitones, comma separated)";
         return nullptr;
     }
-    if (!spec->steps && !entry.steps.empty()) {
+    if (!recipeDef->steps && !entry.steps.empty()) {
         error = "recipe " + entry.recipe + " has no parameter 'steps'";
         return nullptr;
     }
@@ -294,7 +294,7 @@ engine::AudioClipRef Synthesize(const SoundEntry& entry, std::string& error) {
             return nullptr;
         }
     }
-    const double length = spec->steps ? NotesLength(p, entry.steps.size()) : p.at("length");
+    const double length = recipeDef->steps ? NotesLength(p, entry.steps.size()) : p.at("length");
     if (!(length < kMaxClipLength)) {
         error = "the clip would last " + FormatSeconds(length) + " s; a sound lasts under 1.5 s";
         return nullptr;

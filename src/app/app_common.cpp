@@ -1,5 +1,6 @@
-#include "app/app_dirs.h"
+#include "app/app_common.h"
 
+#include <cstdio>
 #include <random>
 
 #ifndef FLOORCLAIM_SOURCE_DIR
@@ -13,6 +14,15 @@ namespace fs = std::filesystem;
 fs::path DefaultLevelDir() {
     if (fs::exists("levels")) return "levels";
     return fs::path(FLOORCLAIM_SOURCE_DIR) / "levels";
+}
+
+std::shared_ptr<const scene::LevelSet> LoadLevelsOrReport(const fs::path& dir, const char* program) {
+    auto levels = std::make_shared<scene::LevelSet>(scene::LoadLevelDir(dir));
+    if (levels->errors.empty()) return levels;
+    for (const auto& e : levels->errors) std::fprintf(stderr, "%s\n", scene::FormatError(e).c_str());
+    std::fprintf(stderr, "%s: %zu problem%s in the level files; nothing was run\n", program,
+                 levels->errors.size(), levels->errors.size() == 1 ? "" : "s");
+    return nullptr;
 }
 
 ScratchDir::ScratchDir(const std::string& stem) {
