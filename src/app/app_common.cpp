@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/data_dir.h"
+
 #ifndef FLOORCLAIM_SOURCE_DIR
 #define FLOORCLAIM_SOURCE_DIR "."
 #endif
@@ -23,6 +25,13 @@ std::shared_ptr<const scene::LevelSet> LoadLevelsOrReport(const fs::path& dir, c
     std::fprintf(stderr, "%s: %zu problem%s in the level files; nothing was run\n", program,
                  levels->errors.size(), levels->errors.size() == 1 ? "" : "s");
     return nullptr;
+}
+
+bool PrepareOrReport(const fs::path& dir, const char* program) {
+    const std::string problem = engine::PrepareDataDir(dir);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+    return false;
 }
 
 ScratchDir::ScratchDir(const std::string& stem) {

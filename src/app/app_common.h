@@ -19,6 +19,10 @@ std::filesystem::path DefaultLevelDir();
 std::shared_ptr<const scene::LevelSet> LoadLevelsOrReport(const std::filesystem::path& dir,
                                                           const char* program);
 
+// Creates the data directory if needed and checks it can be written; false after printing why, prefixed
+// with `program`.
+bool PrepareOrReport(const std::filesystem::path& dir, const char* program);
+
 // A fresh directory under the system's temporary directory, removed with everything in it when the object
 // goes. Path() is empty when no directory could be made.
 class ScratchDir {

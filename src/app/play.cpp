@@ -337,10 +337,7 @@ int RunPlay(const std::vector<std::string>& args) {
     } else {
         dataDir = engine::DefaultDataDir();
     }
-    if (const std::string problem = engine::PrepareDataDir(dataDir); !problem.empty()) {
-        std::fprintf(stderr, "floorclaim: %s\n", problem.c_str());
-        return 1;
-    }
+    if (!PrepareOrReport(dataDir, "floorclaim")) return 1;
     scene::SessionOptions options;
     options.dataDir = dataDir;
     options.seed = f.seed;

@@ -125,7 +125,7 @@ class FileTrace : public engine::TraceSink {
     std::ofstream out_;
 };
 
-int Run(const SimFlags& f, bool announce) {
+int Run(const SimFlags& f) {
     const auto levels = LoadLevelsOrReport(f.levelDir.empty() ? DefaultLevelDir() : f.levelDir, "floorclaim");
     if (!levels) return 1;
     engine::InputScript script;
@@ -155,27 +155,21 @@ int Run(const SimFlags& f, bool announce) {
         }
         dataDir = temp.Path();
     }
-    if (const std::string problem = engine::PrepareDataDir(dataDir); !problem.empty()) {
-        std::fprintf(stderr, "floorclaim sim: %s\n", problem.c_str());
-        return 1;
-    }
+    if (!PrepareOrReport(dataDir, "floorclaim sim")) return 1;
     scene::SessionOptions options;
     options.dataDir = dataDir;
     options.seed = f.seed;
     options.level = f.level;
     options.echoLog = f.log;
     options.scene.autopilot = f.autopilot;
-    if (announce)
-        std::printf("Floorclaim: %zu levels from %s\n", levels->levels.size(),
-                    f.levelDir.empty() ? DefaultLevelDir().c_str() : f.levelDir.c_str());
     std::uint64_t frames = 0;
     {
         scene::GameSession session(levels, options);
         session.SetScript(f.input ? &script : nullptr);
         session.SetTrace(trace.get());
         for (; frames < f.frames && !session.QuitRequested(); ++frames) session.Step(f.dt);
-        if (f.board || announce) std::printf("%s", session.BoardPicture().c_str());
-        if (announce || f.board) {
+        if (f.board) std::printf("%s", session.BoardPicture().c_str());
+        if (f.board) {
             const auto won = session.Won();
             std::printf("%llu frames (%.1f s of play): %s\n", static_cast<unsigned long long>(frames),
                         static_cast<double>(frames) * static_cast<double>(f.dt),
@@ -191,7 +185,7 @@ int Run(const SimFlags& f, bool announce) {
 int RunSim(const std::vector<std::string>& args) {
     SimFlags f;
     if (int code = ParseFlags(args, f)) return code;
-    return Run(f, false);
+    return Run(f);
 }
 
 }  // namespace app
