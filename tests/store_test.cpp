@@ -98,16 +98,6 @@ const StoreRecord kLevelDefaults{{"CurrentLevel", std::int64_t{0}}};
 
 // ---------------------------------------------------------------- KeyValueStore: basics
 
-TEST_F(StoreTest, AbsentKeyGivesTheFallbackAndWritesNothing) {
-    KeyValueStore store(SaveFile(), Reporter());
-    EXPECT_FALSE(store.HasKey("Option"));
-    EXPECT_EQ(store.Load("Option", kOptionDefaults), kOptionDefaults);
-    EXPECT_EQ(store.Load("Level", kLevelDefaults), kLevelDefaults);
-    EXPECT_TRUE(errors_.empty());
-    EXPECT_FALSE(fs::exists(SaveFile()));
-    EXPECT_EQ(store.File(), SaveFile());
-}
-
 TEST_F(StoreTest, RecordsSurviveReopeningWithAllValuesUnchanged) {
     const StoreRecord options{{"sfx", false}, {"vibration", true}};
     const StoreRecord awkward{
@@ -218,71 +208,6 @@ TEST_F(StoreTest, LoadKeepsFallbackFieldsMissingFromTheFileAndDropsUnknownOnes) 
     EXPECT_TRUE(errors_.empty());
 }
 
-// ---------------------------------------------------------------- KeyValueStore: damaged files
-
-struct DamagedCase {
-    const char* name;
-    std::string bytes;
-    const char* reason;  // regular expression the report must match
-};
-
-void PrintTo(const DamagedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class StoreDamagedTest : public StoreTest, public ::testing::WithParamInterface<DamagedCase> {};
-
-TEST_P(StoreDamagedTest, DamagedFileIsSetAsideReportedOnceAndDefaultsApply) {
-    const DamagedCase& c = GetParam();
-    WriteBytes(SaveFile(), c.bytes);
-    {
-        KeyValueStore store(SaveFile(), Reporter());
-        ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_NE(errors_[0].find(SaveFile().string()), std::string::npos) << errors_[0];
-        EXPECT_TRUE(std::regex_search(errors_[0], std::regex(c.reason))) << errors_[0];
-        EXPECT_FALSE(store.HasKey("Option"));
-        EXPECT_FALSE(store.HasKey("Level"));  // nothing of a bad file is taken, not even its good keys
-        EXPECT_EQ(store.Load("Option", kOptionDefaults), kOptionDefaults);
-
-        EXPECT_FALSE(fs::exists(SaveFile()));
-        const std::vector<fs::path> aside = SetAsideFiles(SaveFile());
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
-                                     std::regex(R"(save\.json\.damaged-[0-9]{8}-[0-9]{6}(-[0-9]+)?)")))
-            << aside[0];
-        EXPECT_NE(errors_[0].find(aside[0].string()), std::string::npos) << errors_[0];
-        EXPECT_EQ(ReadBytes(aside[0]), c.bytes);
-
-        ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{2}}}));
-    }
-    KeyValueStore reopened(SaveFile(), Reporter());
-    EXPECT_EQ(errors_.size(), 1u);  // still the one report
-    EXPECT_EQ(std::get<std::int64_t>(reopened.Load("Level", kLevelDefaults).at("CurrentLevel")), 2);
-    const std::vector<fs::path> aside = SetAsideFiles(SaveFile());
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadBytes(aside[0]), c.bytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, StoreDamagedTest,
-    ::testing::Values(
-        DamagedCase{"Truncated", R"({"Option": {"sfx": tru)", "not JSON: parse error at byte [0-9]+"},
-        DamagedCase{"TrailingGarbage", R"({"Option": {}} x)", "parse error at byte [0-9]+"},
-        DamagedCase{"Empty", "", "parse error at byte [0-9]+"},
-        DamagedCase{"NotUtf8", "{\"Option\": {\"sfx\": \"\xff\"}}", "parse error at byte [0-9]+"},
-        DamagedCase{"TopLevelArray", "[1, 2]", "top level is a JSON array"},
-        DamagedCase{"TopLevelString", R"("Option")", "top level is a JSON string"},
-        DamagedCase{"KeyNotObject", R"({"Level": {"CurrentLevel": 4}, "Option": 3})",
-                    R"(key "Option" holds a JSON number)"},
-        DamagedCase{"FieldArray", R"({"Level": {"CurrentLevel": 4}, "Option": {"sfx": [true]}})",
-                    R"(field "sfx" of key "Option" holds a JSON array)"},
-        DamagedCase{"FieldNull", R"({"Level": {"CurrentLevel": null}})",
-                    R"(field "CurrentLevel" of key "Level" holds a JSON null)"},
-        DamagedCase{"FieldObject", R"({"Level": {"CurrentLevel": {"n": 1}}})", R"(field "CurrentLevel")"},
-        DamagedCase{"NumberTooLarge", R"({"Level": {"CurrentLevel": 18446744073709551615}})",
-                    "too large for a 64-bit integer"}),
-    [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
-
 TEST_F(StoreTest, ParseErrorNamesTheBytePosition) {
     WriteBytes(SaveFile(), R"({"Option": x})");  // the bad byte is the 12th
     KeyValueStore store(SaveFile(), Reporter());
@@ -292,172 +217,14 @@ TEST_F(StoreTest, ParseErrorNamesTheBytePosition) {
 
 TEST_F(StoreTest, SetAsideNameGetsACounterWhenTaken) {
     const fs::path file = SaveFile();
-    EXPECT_EQ(store_detail::FreeSetAsidePath(file, "20240102-030405"),
+    EXPECT_EQ(DurableFile::FreeSetAsidePath(file, "20240102-030405"),
               fs::path(file.string() + ".damaged-20240102-030405"));
     WriteBytes(file.string() + ".damaged-20240102-030405", "a");
-    EXPECT_EQ(store_detail::FreeSetAsidePath(file, "20240102-030405"),
+    EXPECT_EQ(DurableFile::FreeSetAsidePath(file, "20240102-030405"),
               fs::path(file.string() + ".damaged-20240102-030405-1"));
     WriteBytes(file.string() + ".damaged-20240102-030405-1", "b");
-    EXPECT_EQ(store_detail::FreeSetAsidePath(file, "20240102-030405"),
+    EXPECT_EQ(DurableFile::FreeSetAsidePath(file, "20240102-030405"),
               fs::path(file.string() + ".damaged-20240102-030405-2"));
-}
-
-TEST_F(StoreTest, TwoDamagedFilesInARowAreBothKept) {
-    WriteBytes(SaveFile(), "first damage");
-    KeyValueStore first(SaveFile(), Reporter());
-    WriteBytes(SaveFile(), "second damage");
-    KeyValueStore second(SaveFile(), Reporter());
-    EXPECT_EQ(errors_.size(), 2u);
-    std::vector<std::string> contents;
-    for (const fs::path& p : SetAsideFiles(SaveFile())) contents.push_back(ReadBytes(p));
-    std::sort(contents.begin(), contents.end());
-    EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
-}
-
-TEST_F(StoreTest, UnreadableFileIsSetAside) {
-    fs::create_directory(SaveFile());  // a directory where the file should be: open works, read fails
-    WriteBytes(SaveFile() / "inside", "kept");
-    KeyValueStore store(SaveFile(), Reporter());
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find("cannot read it: Is a directory"), std::string::npos) << errors_[0];
-    const std::vector<fs::path> aside = SetAsideFiles(SaveFile());
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadBytes(aside[0] / "inside"), "kept");
-    EXPECT_TRUE(store.Save("Option", kOptionDefaults));
-}
-
-TEST_F(StoreTest, LeftoverTemporaryFileIsIgnoredAndReplaced) {
-    const fs::path tmp = fs::path(SaveFile()) += ".tmp";
-    WriteBytes(SaveFile(), R"({"Level": {"CurrentLevel": 3}})");
-    WriteBytes(tmp, R"({"Level": {"CurrentLev)");
-    {
-        KeyValueStore store(SaveFile(), Reporter());
-        EXPECT_TRUE(errors_.empty());
-        EXPECT_EQ(std::get<std::int64_t>(store.Load("Level", kLevelDefaults).at("CurrentLevel")), 3);
-        ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{5}}}));
-    }
-    EXPECT_FALSE(fs::exists(tmp));
-    EXPECT_TRUE(SetAsideFiles(SaveFile()).empty());
-    KeyValueStore reopened(SaveFile(), Reporter());
-    EXPECT_EQ(std::get<std::int64_t>(reopened.Load("Level", kLevelDefaults).at("CurrentLevel")), 5);
-}
-
-TEST_F(StoreTest, OnlyATemporaryFileMeansNothingSaved) {
-    WriteBytes(fs::path(SaveFile()) += ".tmp", R"({"Level": {"CurrentLevel": 9}})");
-    KeyValueStore store(SaveFile(), Reporter());
-    EXPECT_FALSE(store.HasKey("Level"));
-    EXPECT_TRUE(errors_.empty());
-}
-
-// ---------------------------------------------------------------- crash between write and rename
-
-// Forks; the child runs `save` with the crash hook set and must die inside it. Returns the child's status.
-int SaveInAChildThatCrashesBeforeRename(const std::function<void()>& save) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        store_detail::SetCrashBeforeRenameHook([] { ::_exit(0); });
-        save();
-        ::_exit(3);  // the save finished: the hook was never reached
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return status;
-}
-
-TEST_F(StoreTest, CrashBeforeRenameLeavesTheOldFile) {
-    KeyValueStore store(SaveFile(), Reporter());
-    ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{1}}}));
-    const std::string before = ReadBytes(SaveFile());
-
-    const int status = SaveInAChildThatCrashesBeforeRename([&] {
-        store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{2}}});
-    });
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child did not die before the rename";
-
-    EXPECT_EQ(ReadBytes(SaveFile()), before);
-    // The new text had been written completely and synced, only the rename was missing.
-    const fs::path tmp = fs::path(SaveFile()) += ".tmp";
-    ASSERT_TRUE(fs::exists(tmp));
-    EXPECT_EQ(json::parse(ReadBytes(tmp))["Level"]["CurrentLevel"], 2);
-
-    KeyValueStore reopened(SaveFile(), Reporter());
-    EXPECT_EQ(std::get<std::int64_t>(reopened.Load("Level", kLevelDefaults).at("CurrentLevel")), 1);
-    ASSERT_TRUE(reopened.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{3}}}));
-    EXPECT_FALSE(fs::exists(tmp));
-    KeyValueStore again(SaveFile(), Reporter());
-    EXPECT_EQ(std::get<std::int64_t>(again.Load("Level", kLevelDefaults).at("CurrentLevel")), 3);
-    EXPECT_TRUE(errors_.empty());
-}
-
-TEST_F(StoreTest, PreferenceCrashBeforeRenameLeavesTheOldFile) {
-    PreferenceStore prefs(PrefFile(), Reporter());
-    ASSERT_TRUE(prefs.SetInt("first_start", 1));
-    const int status = SaveInAChildThatCrashesBeforeRename([&] { prefs.SetInt("first_start", 2); });
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    PreferenceStore reopened(PrefFile(), Reporter());
-    EXPECT_EQ(reopened.GetInt("first_start", 0), 1);
-    ASSERT_TRUE(reopened.SetInt("first_start", 5));
-    EXPECT_EQ(PreferenceStore(PrefFile(), Reporter()).GetInt("first_start", 0), 5);
-    EXPECT_TRUE(errors_.empty());
-}
-
-// ---------------------------------------------------------------- write failures and refused records
-
-TEST_F(StoreTest, SaveIntoUnwritableDirectoryFailsWithAReport) {
-    if (RunningAsRoot()) GTEST_SKIP() << "root ignores directory permissions";
-    KeyValueStore store(SaveFile(), Reporter());
-    ASSERT_TRUE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{1}}}));
-    const std::string before = ReadBytes(SaveFile());
-    {
-        ModeGuard readOnly(dir_, 0500);
-        EXPECT_FALSE(store.Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{2}}}));
-    }
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find(SaveFile().string()), std::string::npos) << errors_[0];
-    EXPECT_NE(errors_[0].find("Permission denied"), std::string::npos) << errors_[0];
-    EXPECT_EQ(std::get<std::int64_t>(store.Load("Level", kLevelDefaults).at("CurrentLevel")), 2);
-    EXPECT_EQ(ReadBytes(SaveFile()), before);
-}
-
-TEST_F(StoreTest, DamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
-    if (RunningAsRoot()) GTEST_SKIP() << "root ignores directory permissions";
-    WriteBytes(SaveFile(), "not json at all");
-    std::optional<KeyValueStore> store;
-    {
-        ModeGuard readOnly(dir_, 0500);
-        store.emplace(SaveFile(), Reporter());
-        ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_NE(errors_[0].find("could not move it aside"), std::string::npos) << errors_[0];
-        EXPECT_EQ(store->Load("Option", kOptionDefaults), kOptionDefaults);
-        EXPECT_FALSE(store->Save("Option", kOptionDefaults));
-        EXPECT_EQ(errors_.size(), 2u);
-        EXPECT_EQ(ReadBytes(SaveFile()), "not json at all");
-    }
-    // Once the directory is writable again, the next save first moves the damaged file aside.
-    EXPECT_TRUE(store->Save("Level", StoreRecord{{"CurrentLevel", std::int64_t{6}}}));
-    ASSERT_EQ(errors_.size(), 3u);
-    EXPECT_NE(errors_[2].find("moved the damaged"), std::string::npos) << errors_[2];
-    const std::vector<fs::path> aside = SetAsideFiles(SaveFile());
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadBytes(aside[0]), "not json at all");
-    KeyValueStore reopened(SaveFile(), Reporter());
-    EXPECT_EQ(std::get<std::int64_t>(reopened.Load("Level", kLevelDefaults).at("CurrentLevel")), 6);
-    EXPECT_EQ(errors_.size(), 3u);
-}
-
-TEST_F(StoreTest, SaveBelowARegularFileFailsWithAReport) {
-    WriteBytes(dir_ / "plain", "x");
-    const fs::path file = dir_ / "plain" / "save.json";
-    KeyValueStore store(file, Reporter());
-    EXPECT_TRUE(errors_.empty());  // such a file cannot exist: simply nothing saved
-    EXPECT_FALSE(store.Save("Option", StoreRecord{{"sfx", false}, {"vibration", true}}));
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find(file.string()), std::string::npos) << errors_[0];
-    EXPECT_NE(errors_[0].find("Not a directory"), std::string::npos) << errors_[0];
-    // The run goes on with the new value.
-    EXPECT_EQ(store.Load("Option", kOptionDefaults), (StoreRecord{{"sfx", false}, {"vibration", true}}));
 }
 
 TEST_F(StoreTest, RecordsJsonCannotHoldAreRefusedAndChangeNothing) {
@@ -480,68 +247,295 @@ TEST_F(StoreTest, RecordsJsonCannotHoldAreRefusedAndChangeNothing) {
     }
 }
 
-// ---------------------------------------------------------------- PreferenceStore
+// ---------------------------------------------------------------- what both stores promise
 
-TEST_F(StoreTest, PreferenceAbsentKeyGivesTheFallback) {
-    PreferenceStore prefs(PrefFile(), Reporter());
-    EXPECT_FALSE(prefs.HasKey("first_start"));
-    EXPECT_EQ(prefs.GetInt("first_start", -4), -4);
-    EXPECT_TRUE(errors_.empty());
-    EXPECT_FALSE(fs::exists(PrefFile()));
-}
-
-TEST_F(StoreTest, PreferencesSurviveReopening) {
-    {
-        PreferenceStore prefs(PrefFile(), Reporter());
-        ASSERT_TRUE(prefs.SetInt("first_start", 1));
-        ASSERT_TRUE(prefs.SetInt("low", std::numeric_limits<std::int64_t>::min()));
-        ASSERT_TRUE(prefs.SetInt("high", std::numeric_limits<std::int64_t>::max()));
-        ASSERT_TRUE(prefs.SetInt("first_start", 2));
+// Each store driven through the same few verbs, so that one typed suite states what both promise. Values are
+// whole numbers under named keys: a record {"v": n} in the save store, the integer itself in the preference
+// store.
+struct SaveStoreKind {
+    using Store = KeyValueStore;
+    static constexpr const char* kFileName = "save.json";
+    static constexpr const char* kLabel = "save file";
+    static bool Has(const Store& s, const std::string& key) { return s.HasKey(key); }
+    static bool Put(Store& s, const std::string& key, std::int64_t v) { return s.Save(key, {{"v", v}}); }
+    static std::int64_t Get(const Store& s, const std::string& key, std::int64_t fallback) {
+        return std::get<std::int64_t>(s.Load(key, {{"v", fallback}}).at("v"));
     }
-    PreferenceStore reopened(PrefFile(), Reporter());
-    EXPECT_TRUE(reopened.HasKey("first_start"));
-    EXPECT_EQ(reopened.GetInt("first_start", 0), 2);
-    EXPECT_EQ(reopened.GetInt("low", 0), std::numeric_limits<std::int64_t>::min());
-    EXPECT_EQ(reopened.GetInt("high", 0), std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(json::parse(ReadBytes(PrefFile()))["first_start"], 2);
-    EXPECT_TRUE(errors_.empty());
+    static std::int64_t StoredIn(const json& doc, const std::string& key) { return doc[key]["v"]; }
+    static std::string FileWith(const std::string& key, std::int64_t v) {
+        return "{\"" + key + "\": {\"v\": " + std::to_string(v) + "}}";
+    }
+    // JSON objects of the wrong shape for this store, with the reason the report must match.
+    static std::vector<std::pair<std::string, std::string>> WrongShapes() {
+        return {
+            {R"({"Level": {"CurrentLevel": 4}, "Option": 3})", R"(key "Option" holds a JSON number)"},
+            {R"({"Level": {"CurrentLevel": 4}, "Option": {"sfx": [true]}})",
+             R"(field "sfx" of key "Option" holds a JSON array)"},
+            {R"({"Level": {"CurrentLevel": null}})",
+             R"(field "CurrentLevel" of key "Level" holds a JSON null)"},
+            {R"({"Level": {"CurrentLevel": {"n": 1}}})", R"(field "CurrentLevel")"},
+            {R"({"Level": {"CurrentLevel": 18446744073709551615}})", "too large for a 64-bit integer"},
+        };
+    }
+};
+
+struct PreferenceStoreKind {
+    using Store = PreferenceStore;
+    static constexpr const char* kFileName = "prefs.json";
+    static constexpr const char* kLabel = "preference file";
+    static bool Has(const Store& s, const std::string& key) { return s.HasKey(key); }
+    static bool Put(Store& s, const std::string& key, std::int64_t v) { return s.SetInt(key, v); }
+    static std::int64_t Get(const Store& s, const std::string& key, std::int64_t fallback) {
+        return s.GetInt(key, fallback);
+    }
+    static std::int64_t StoredIn(const json& doc, const std::string& key) { return doc[key]; }
+    static std::string FileWith(const std::string& key, std::int64_t v) {
+        return "{\"" + key + "\": " + std::to_string(v) + "}";
+    }
+    static std::vector<std::pair<std::string, std::string>> WrongShapes() {
+        return {
+            {R"({"first_start": "yes"})", R"(key "first_start" holds a JSON string, not an integer)"},
+            {R"({"first_start": 1.5})", R"(key "first_start" holds a JSON number, not an integer)"},
+            {R"({"first_start": true})", R"(key "first_start" holds a JSON boolean)"},
+            {R"({"first_start": 1, "x": null})", R"(key "x" holds a JSON null)"},
+            {R"({"first_start": 18446744073709551615})", "too large for a 64-bit integer"},
+        };
+    }
+};
+
+template <class Kind>
+class BothStoresTest : public StoreTest {
+  protected:
+    using Store = typename Kind::Store;
+    fs::path File() const { return dir_ / Kind::kFileName; }
+    fs::path Tmp() const { return fs::path(File()) += ".tmp"; }
+    Store Open() { return Store(File(), Reporter()); }
+    std::int64_t Get(const Store& s, std::int64_t fallback = -99) const {
+        return Kind::Get(s, "K", fallback);
+    }
+};
+
+using StoreKinds = ::testing::Types<SaveStoreKind, PreferenceStoreKind>;
+class StoreKindNames {
+  public:
+    template <class Kind>
+    static std::string GetName(int) {
+        return std::is_same_v<Kind, SaveStoreKind> ? "SaveStore" : "PreferenceStore";
+    }
+};
+TYPED_TEST_SUITE(BothStoresTest, StoreKinds, StoreKindNames);
+
+TYPED_TEST(BothStoresTest, AbsentKeyGivesTheFallbackAndWritesNothing) {
+    auto store = this->Open();
+    EXPECT_FALSE(TypeParam::Has(store, "K"));
+    EXPECT_EQ(this->Get(store, -4), -4);
+    EXPECT_TRUE(this->errors_.empty());
+    EXPECT_FALSE(fs::exists(this->File()));
+    EXPECT_EQ(store.File(), this->File());
 }
 
-TEST_F(StoreTest, DamagedPreferenceFilesAreSetAside) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {R"({"first_start": "yes"})", R"(key "first_start" holds a JSON string, not an integer)"},
-        {R"({"first_start": 1.5})", R"(key "first_start" holds a JSON number, not an integer)"},
-        {R"({"first_start": true})", R"(key "first_start" holds a JSON boolean)"},
-        {R"({"first_start": 1, "x": null})", R"(key "x" holds a JSON null)"},
-        {"[1]", "top level is a JSON array"},
-        {"first_start=1", "parse error at byte"},
+TYPED_TEST(BothStoresTest, ValuesSurviveReopeningAndTheFileIsJson) {
+    {
+        auto store = this->Open();
+        ASSERT_TRUE(TypeParam::Put(store, "K", 1));
+        ASSERT_TRUE(TypeParam::Put(store, "low", std::numeric_limits<std::int64_t>::min()));
+        ASSERT_TRUE(TypeParam::Put(store, "high", std::numeric_limits<std::int64_t>::max()));
+        ASSERT_TRUE(TypeParam::Put(store, "K", 2));
+    }
+    auto reopened = this->Open();
+    EXPECT_TRUE(TypeParam::Has(reopened, "K"));
+    EXPECT_EQ(this->Get(reopened), 2);
+    EXPECT_EQ(TypeParam::Get(reopened, "low", 0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(TypeParam::Get(reopened, "high", 0), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(TypeParam::StoredIn(json::parse(ReadBytes(this->File())), "K"), 2);
+    EXPECT_TRUE(this->errors_.empty());
+    EXPECT_FALSE(fs::exists(this->Tmp()));
+}
+
+TYPED_TEST(BothStoresTest, DamagedFileIsSetAsideReportedOnceAndDefaultsApply) {
+    std::vector<std::pair<std::string, std::string>> cases{
+        {R"({"K": )", "not JSON: parse error at byte [0-9]+"},
+        {R"({"K": 1} x)", "parse error at byte [0-9]+"},
+        {"", "parse error at byte [0-9]+"},
+        {"{\"K\": \"\xff\"}", "parse error at byte [0-9]+"},
+        {"K=1", "parse error at byte [0-9]+"},
+        {"[1, 2]", "top level is a JSON array"},
+        {R"("K")", "top level is a JSON string"},
     };
+    for (auto& shape : TypeParam::WrongShapes()) cases.push_back(shape);
+    const std::regex asideName(
+        std::regex_replace(std::string(TypeParam::kFileName), std::regex(R"(\.)"), R"(\.)") +
+        R"(\.damaged-[0-9]{8}-[0-9]{6}(-[0-9]+)?)");
     for (const auto& [bytes, reason] : cases) {
-        errors_.clear();
-        for (const fs::path& p : SetAsideFiles(PrefFile())) fs::remove(p);
-        WriteBytes(PrefFile(), bytes);
-        PreferenceStore prefs(PrefFile(), Reporter());
-        ASSERT_EQ(errors_.size(), 1u) << bytes;
-        EXPECT_NE(errors_[0].find(PrefFile().string()), std::string::npos) << errors_[0];
-        EXPECT_NE(errors_[0].find(reason), std::string::npos) << errors_[0];
-        EXPECT_FALSE(prefs.HasKey("first_start")) << bytes;
-        EXPECT_EQ(prefs.GetInt("first_start", 0), 0);
-        const std::vector<fs::path> aside = SetAsideFiles(PrefFile());
+        SCOPED_TRACE(bytes);
+        this->errors_.clear();
+        for (const auto& entry : fs::directory_iterator(this->dir_)) fs::remove_all(entry.path());
+        WriteBytes(this->File(), bytes);
+        {
+            auto store = this->Open();
+            ASSERT_EQ(this->errors_.size(), 1u);
+            const std::string& report = this->errors_[0];
+            EXPECT_NE(report.find(std::string(TypeParam::kLabel) + " " + this->File().string()),
+                      std::string::npos)
+                << report;
+            EXPECT_TRUE(std::regex_search(report, std::regex(reason))) << report;
+            EXPECT_FALSE(TypeParam::Has(store, "K"));  // nothing of a bad file is taken, not even good keys
+            EXPECT_FALSE(TypeParam::Has(store, "Level"));
+            EXPECT_FALSE(TypeParam::Has(store, "first_start"));
+            EXPECT_EQ(this->Get(store, 0), 0);
+
+            EXPECT_FALSE(fs::exists(this->File()));
+            const std::vector<fs::path> aside = this->SetAsideFiles(this->File());
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_TRUE(std::regex_match(aside[0].filename().string(), asideName)) << aside[0];
+            EXPECT_NE(report.find(aside[0].string()), std::string::npos) << report;
+            EXPECT_EQ(ReadBytes(aside[0]), bytes);
+
+            ASSERT_TRUE(TypeParam::Put(store, "K", 2));
+        }
+        auto reopened = this->Open();
+        EXPECT_EQ(this->errors_.size(), 1u);  // still the one report
+        EXPECT_EQ(this->Get(reopened), 2);
+        const std::vector<fs::path> aside = this->SetAsideFiles(this->File());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadBytes(aside[0]), bytes);
-        EXPECT_TRUE(prefs.SetInt("first_start", 1));
-        EXPECT_EQ(errors_.size(), 1u);
     }
 }
 
-TEST_F(StoreTest, PreferenceWriteFailureIsReportedAndTheValueKeptInMemory) {
-    WriteBytes(dir_ / "plain", "x");
-    PreferenceStore prefs(dir_ / "plain" / "prefs.json", Reporter());
-    EXPECT_FALSE(prefs.SetInt("first_start", 1));
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find("Not a directory"), std::string::npos) << errors_[0];
-    EXPECT_TRUE(prefs.HasKey("first_start"));
-    EXPECT_EQ(prefs.GetInt("first_start", 0), 1);
+TYPED_TEST(BothStoresTest, TwoDamagedFilesInARowAreBothKept) {
+    WriteBytes(this->File(), "first damage");
+    auto first = this->Open();
+    WriteBytes(this->File(), "second damage");
+    auto second = this->Open();
+    EXPECT_EQ(this->errors_.size(), 2u);
+    std::vector<std::string> contents;
+    for (const fs::path& p : this->SetAsideFiles(this->File())) contents.push_back(ReadBytes(p));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
+}
+
+TYPED_TEST(BothStoresTest, UnreadableFileIsSetAside) {
+    fs::create_directory(this->File());  // a directory where the file should be
+    WriteBytes(this->File() / "inside", "kept");
+    auto store = this->Open();
+    ASSERT_EQ(this->errors_.size(), 1u);
+    EXPECT_NE(this->errors_[0].find("cannot read it: Is a directory"), std::string::npos) << this->errors_[0];
+    const std::vector<fs::path> aside = this->SetAsideFiles(this->File());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0] / "inside"), "kept");
+    EXPECT_TRUE(TypeParam::Put(store, "K", 1));
+    EXPECT_EQ(this->errors_.size(), 1u);
+}
+
+TYPED_TEST(BothStoresTest, LeftoverTemporaryFileIsIgnoredAndReplaced) {
+    WriteBytes(this->File(), TypeParam::FileWith("K", 3));
+    WriteBytes(this->Tmp(), R"({"K": {"v)");
+    {
+        auto store = this->Open();
+        EXPECT_TRUE(this->errors_.empty());
+        EXPECT_EQ(this->Get(store), 3);
+        ASSERT_TRUE(TypeParam::Put(store, "K", 5));
+    }
+    EXPECT_FALSE(fs::exists(this->Tmp()));
+    EXPECT_TRUE(this->SetAsideFiles(this->File()).empty());
+    EXPECT_EQ(this->Get(this->Open()), 5);
+}
+
+TYPED_TEST(BothStoresTest, OnlyATemporaryFileMeansNothingSaved) {
+    WriteBytes(this->Tmp(), TypeParam::FileWith("K", 9));
+    auto store = this->Open();
+    EXPECT_FALSE(TypeParam::Has(store, "K"));
+    EXPECT_TRUE(this->errors_.empty());
+}
+
+// Forks; the child runs `save` with the crash hook set and must die inside it. Returns the child's status.
+int SaveInAChildThatCrashesBeforeRename(const std::function<void()>& save) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        DurableFile::SetCrashBeforeRenameHook([] { ::_exit(0); });
+        save();
+        ::_exit(3);  // the save finished: the hook was never reached
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+TYPED_TEST(BothStoresTest, CrashBeforeRenameLeavesTheOldFile) {
+    auto store = this->Open();
+    ASSERT_TRUE(TypeParam::Put(store, "K", 1));
+    const std::string before = ReadBytes(this->File());
+
+    const int status = SaveInAChildThatCrashesBeforeRename([&] { TypeParam::Put(store, "K", 2); });
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child did not die before the rename";
+
+    EXPECT_EQ(ReadBytes(this->File()), before);
+    // The new text had been written completely and synced, only the rename was missing.
+    ASSERT_TRUE(fs::exists(this->Tmp()));
+    EXPECT_EQ(TypeParam::StoredIn(json::parse(ReadBytes(this->Tmp())), "K"), 2);
+
+    auto reopened = this->Open();
+    EXPECT_EQ(this->Get(reopened), 1);
+    ASSERT_TRUE(TypeParam::Put(reopened, "K", 3));
+    EXPECT_FALSE(fs::exists(this->Tmp()));
+    EXPECT_EQ(this->Get(this->Open()), 3);
+    EXPECT_TRUE(this->errors_.empty());
+}
+
+TYPED_TEST(BothStoresTest, WriteFailureIsReportedAndTheValueKeptInMemory) {
+    WriteBytes(this->dir_ / "plain", "x");
+    const fs::path file = this->dir_ / "plain" / TypeParam::kFileName;
+    typename TypeParam::Store store(file, this->Reporter());
+    EXPECT_TRUE(this->errors_.empty());  // such a file cannot exist: simply nothing saved
+    EXPECT_FALSE(TypeParam::Put(store, "K", 1));
+    ASSERT_EQ(this->errors_.size(), 1u);
+    EXPECT_NE(this->errors_[0].find(file.string()), std::string::npos) << this->errors_[0];
+    EXPECT_NE(this->errors_[0].find("Not a directory"), std::string::npos) << this->errors_[0];
+    // The run goes on with the new value.
+    EXPECT_TRUE(TypeParam::Has(store, "K"));
+    EXPECT_EQ(this->Get(store), 1);
+}
+
+TYPED_TEST(BothStoresTest, SaveIntoUnwritableDirectoryFailsWithAReport) {
+    if (RunningAsRoot()) GTEST_SKIP() << "root ignores directory permissions";
+    auto store = this->Open();
+    ASSERT_TRUE(TypeParam::Put(store, "K", 1));
+    const std::string before = ReadBytes(this->File());
+    {
+        ModeGuard readOnly(this->dir_, 0500);
+        EXPECT_FALSE(TypeParam::Put(store, "K", 2));
+    }
+    ASSERT_EQ(this->errors_.size(), 1u);
+    EXPECT_NE(this->errors_[0].find(this->File().string()), std::string::npos) << this->errors_[0];
+    EXPECT_NE(this->errors_[0].find("Permission denied"), std::string::npos) << this->errors_[0];
+    EXPECT_EQ(this->Get(store), 2);
+    EXPECT_EQ(ReadBytes(this->File()), before);
+}
+
+TYPED_TEST(BothStoresTest, DamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    if (RunningAsRoot()) GTEST_SKIP() << "root ignores directory permissions";
+    WriteBytes(this->File(), "not json at all");
+    std::optional<typename TypeParam::Store> store;
+    {
+        ModeGuard readOnly(this->dir_, 0500);
+        store.emplace(this->File(), this->Reporter());
+        ASSERT_EQ(this->errors_.size(), 1u);
+        EXPECT_NE(this->errors_[0].find("could not move it aside"), std::string::npos) << this->errors_[0];
+        EXPECT_EQ(this->Get(*store, 0), 0);
+        EXPECT_FALSE(TypeParam::Put(*store, "K", 1));
+        EXPECT_EQ(this->errors_.size(), 2u);
+        EXPECT_EQ(ReadBytes(this->File()), "not json at all");
+    }
+    // Once the directory is writable again, the next save first moves the damaged file aside.
+    EXPECT_TRUE(TypeParam::Put(*store, "K", 6));
+    ASSERT_EQ(this->errors_.size(), 3u);
+    EXPECT_NE(this->errors_[2].find("moved the damaged"), std::string::npos) << this->errors_[2];
+    const std::vector<fs::path> aside = this->SetAsideFiles(this->File());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), "not json at all");
+    EXPECT_EQ(this->Get(this->Open()), 6);
+    EXPECT_EQ(this->errors_.size(), 3u);
 }
 
 // ---------------------------------------------------------------- data directory

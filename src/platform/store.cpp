@@ -1,27 +1,16 @@
-// Persistent stores: loading, validation, setting damaged files aside, and durable whole-file writes.
+// Persistent stores: loading, validation and saving; the file mechanics are DurableFile's.
 //
-// Loading (both stores): read the whole file with POSIX calls so that every failure has an errno; a missing
-// file (ENOENT, or ENOTDIR for a parent that is not a directory) is an empty store. The text is parsed with
-// nlohmann-json and checked for the store's shape into a temporary map, which is committed only when the
-// whole file is good; any problem (unreadable, not JSON, not an object, a value of the wrong kind) sets the
-// file aside under a free "<file>.damaged-<stamp>" name and reports one line naming the file and the reason.
-// If even the rename fails, the store remembers that the damaged file is still in place and refuses to write
-// over it (each later save tries to move it aside first).
+// Loading (both stores): DurableFile reads the whole file; a missing file is an empty store. The text is
+// parsed with nlohmann-json and checked for the store's shape into a temporary map, which is committed only
+// when the whole file is good; any problem (unreadable, not JSON, not an object, a value of the wrong kind)
+// sets the file aside and reports one line naming the file and the reason.
 //
 // Saving: the whole map is turned into JSON text first (refusing values JSON cannot hold: NaN, infinities,
-// strings that are not UTF-8), then written by WriteDurably: unlink a leftover "<file>.tmp", create it
-// exclusively, write, fsync, close, [test hook], rename over the file, fsync the directory. On failure the
-// temporary file is removed and the error names the step, the path and strerror.
+// strings that are not UTF-8), then written durably by DurableFile::Write.
 #include "platform/store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <ctime>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -32,134 +21,15 @@ namespace engine {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace store_detail {
-
 namespace {
-std::function<void()>& CrashBeforeRenameHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-}  // namespace
-
-void SetCrashBeforeRenameHook(std::function<void()> hook) {
-    CrashBeforeRenameHook() = std::move(hook);
-}
-
-fs::path FreeSetAsidePath(const fs::path& file, const std::string& stamp) {
-    const std::string base = file.string() + ".damaged-" + stamp;
-    std::error_code ec;
-    fs::path candidate = base;
-    for (int n = 1; fs::exists(fs::symlink_status(candidate, ec)); ++n) {
-        candidate = base + "-" + std::to_string(n);
-    }
-    return candidate;
-}
-
-}  // namespace store_detail
-
-namespace {
-
-void Report(const ErrorReporter& onError, const std::string& message) {
-    if (onError) onError(message);
-}
-
-std::string ErrnoText(int err) {
-    return std::strerror(err);
-}
-
-fs::path DirectoryOf(const fs::path& file) {
-    fs::path dir = file.parent_path();
-    return dir.empty() ? fs::path(".") : dir;
-}
-
-// "" on success, else what failed.
-std::string SyncDirectory(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return "cannot open directory " + dir.string() + " to sync it: " + ErrnoText(errno);
-    std::string error;
-    if (::fsync(fd) != 0) error = "cannot sync directory " + dir.string() + ": " + ErrnoText(errno);
-    ::close(fd);
-    return error;
-}
-
-enum class ReadOutcome { kMissing, kRead, kUnreadable };
-
-struct ReadResult {
-    ReadOutcome outcome = ReadOutcome::kMissing;
-    std::string text;
-    std::string error;
-};
-
-ReadResult ReadWholeFile(const fs::path& file) {
-    ReadResult result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return result;
-        result.outcome = ReadOutcome::kUnreadable;
-        result.error = ErrnoText(err);
-        return result;
-    }
-    char buffer[1 << 14];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            result.text.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            result.outcome = ReadOutcome::kUnreadable;
-            result.error = ErrnoText(errno);
-            ::close(fd);
-            return result;
-        }
-    }
-    ::close(fd);
-    result.outcome = ReadOutcome::kRead;
-    return result;
-}
-
-std::string LocalTimeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    ::localtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
-
-// Renames a damaged file to a free set-aside name. Returns "" and sets *target on success.
-std::string MoveAside(const fs::path& file, fs::path* target) {
-    *target = store_detail::FreeSetAsidePath(file, LocalTimeStamp());
-    if (::rename(file.c_str(), target->c_str()) != 0) return ErrnoText(errno);
-    SyncDirectory(DirectoryOf(file));  // best effort: the rename is what matters, the old bytes are kept
-    return "";
-}
-
-// Sets a damaged file aside and reports it once. Returns true when the damaged file is still in place.
-bool SetAsideDamaged(const fs::path& file, const std::string& label, const std::string& reason,
-                     const ErrorReporter& onError) {
-    fs::path target;
-    const std::string error = MoveAside(file, &target);
-    if (error.empty()) {
-        Report(onError, label + " " + file.string() + " is damaged (" + reason + "); moved it aside to " +
-                            target.string() + " and started with defaults");
-        return false;
-    }
-    Report(onError, label + " " + file.string() + " is damaged (" + reason +
-                        "); could not move it aside to " + target.string() + ": " + error +
-                        "; started with defaults and will not write over it");
-    return true;
-}
 
 // Reads and checks a store file. `accept` checks the top-level object and takes its contents; it returns ""
-// or the reason the contents are wrong. Returns true when a damaged file is still in place.
-bool LoadStoreFile(const fs::path& file, const std::string& label, const ErrorReporter& onError,
-                   const std::function<std::string(const json&)>& accept) {
-    const ReadResult read = ReadWholeFile(file);
-    if (read.outcome == ReadOutcome::kMissing) return false;
+// or the reason the contents are wrong. A damaged file is set aside and reported.
+void LoadStoreFile(DurableFile& file, const std::function<std::string(const json&)>& accept) {
+    const DurableFile::ReadResult read = file.Read();
+    if (read.outcome == DurableFile::ReadOutcome::kMissing) return;
     std::string reason;
-    if (read.outcome == ReadOutcome::kUnreadable) {
+    if (read.outcome == DurableFile::ReadOutcome::kUnreadable) {
         reason = "cannot read it: " + read.error;
     } else {
         json doc;
@@ -176,73 +46,7 @@ bool LoadStoreFile(const fs::path& file, const std::string& label, const ErrorRe
             }
         }
     }
-    if (reason.empty()) return false;
-    return SetAsideDamaged(file, label, reason, onError);
-}
-
-// "" on success, else which step failed with the path and strerror.
-std::string WriteDurably(const fs::path& file, const std::string& text) {
-    fs::path tmp = file;
-    tmp += ".tmp";
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
-        return "cannot remove the leftover " + tmp.string() + ": " + ErrnoText(errno);
-    }
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + tmp.string() + ": " + ErrnoText(errno);
-    auto fail = [&](const std::string& step, int err) {
-        ::unlink(tmp.c_str());
-        return step + " " + tmp.string() + ": " + ErrnoText(err);
-    };
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            return fail("cannot write", err);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail("cannot sync", err);
-    }
-    if (::close(fd) != 0) return fail("cannot close", errno);
-    if (const auto& hook = store_detail::CrashBeforeRenameHook()) hook();
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return "cannot rename " + tmp.string() + " over " + file.string() + ": " + ErrnoText(err);
-    }
-    return SyncDirectory(DirectoryOf(file));
-}
-
-// Writes text over file unless a damaged file is still in place and cannot be moved aside. Reports failures.
-bool Commit(const fs::path& file, const std::string& text, const std::string& what, bool& damagedInPlace,
-            const ErrorReporter& onError) {
-    std::error_code ec;
-    if (damagedInPlace && !fs::exists(fs::symlink_status(file, ec))) damagedInPlace = false;  // gone since
-    if (damagedInPlace) {
-        fs::path target;
-        const std::string error = MoveAside(file, &target);
-        if (error.empty()) {
-            Report(onError, "moved the damaged " + file.string() + " aside to " + target.string());
-        } else {
-            Report(onError, "could not save " + what + " to " + file.string() +
-                                ": the damaged file there could not be moved aside to " + target.string() +
-                                ": " + error);
-            return false;
-        }
-        damagedInPlace = false;
-    }
-    const std::string error = WriteDurably(file, text);
-    if (!error.empty()) {
-        Report(onError, "could not save " + what + " to " + file.string() + ": " + error);
-        return false;
-    }
-    return true;
+    if (!reason.empty()) file.SetAside(reason);
 }
 
 // JSON text parses non-negative integers as unsigned; only those above the int64 range are a problem.
@@ -304,9 +108,9 @@ json JsonOf(const StoreValue& value) {
 // ---- KeyValueStore ----
 
 KeyValueStore::KeyValueStore(fs::path file, ErrorReporter onError)
-    : file_(std::move(file)), onError_(std::move(onError)) {
+    : file_(std::move(file), "save file", std::move(onError)) {
     std::map<std::string, StoreRecord> loaded;
-    damagedInPlace_ = LoadStoreFile(file_, "save file", onError_, [&](const json& doc) -> std::string {
+    LoadStoreFile(file_, [&](const json& doc) -> std::string {
         for (const auto& [key, value] : doc.items()) {
             if (!value.is_object()) {
                 return "key " + Quoted(key) + " holds a " + KindOf(value) + ", not an object of scalars";
@@ -347,8 +151,8 @@ bool KeyValueStore::Save(const std::string& key, const StoreRecord& record) {
     const std::string what = "key " + Quoted(key);
     for (const auto& [field, value] : record) {
         if (const double* d = std::get_if<double>(&value); d && !std::isfinite(*d)) {
-            Report(onError_, "refused to save " + what + " to " + file_.string() + ": field " +
-                                 Quoted(field) + " is not a finite number");
+            file_.Report("refused to save " + what + " to " + file_.File().string() + ": field " +
+                         Quoted(field) + " is not a finite number");
             return false;
         }
     }
@@ -364,23 +168,23 @@ bool KeyValueStore::Save(const std::string& key, const StoreRecord& record) {
     try {
         text = doc.dump(2) + "\n";
     } catch (const json::type_error& e) {
-        Report(onError_, "refused to save " + what + " to " + file_.string() + ": " + e.what());
+        file_.Report("refused to save " + what + " to " + file_.File().string() + ": " + e.what());
         return false;
     }
     records_[key] = record;
-    return Commit(file_, text, what, damagedInPlace_, onError_);
+    return file_.Write(text, what);
 }
 
 const fs::path& KeyValueStore::File() const {
-    return file_;
+    return file_.File();
 }
 
 // ---- PreferenceStore ----
 
 PreferenceStore::PreferenceStore(fs::path file, ErrorReporter onError)
-    : file_(std::move(file)), onError_(std::move(onError)) {
+    : file_(std::move(file), "preference file", std::move(onError)) {
     std::map<std::string, std::int64_t> loaded;
-    damagedInPlace_ = LoadStoreFile(file_, "preference file", onError_, [&](const json& doc) -> std::string {
+    LoadStoreFile(file_, [&](const json& doc) -> std::string {
         for (const auto& [key, value] : doc.items()) {
             std::optional<StoreValue> scalar = ScalarOf(value);
             if (!scalar || !std::holds_alternative<std::int64_t>(*scalar)) {
@@ -410,16 +214,16 @@ bool PreferenceStore::SetInt(const std::string& key, std::int64_t value) {
     try {
         text = doc.dump(2) + "\n";
     } catch (const json::type_error& e) {  // a key that is not UTF-8
-        Report(onError_,
-               "refused to save preference " + Quoted(key) + " to " + file_.string() + ": " + e.what());
+        file_.Report("refused to save preference " + Quoted(key) + " to " + file_.File().string() + ": " +
+                     e.what());
         return false;
     }
     values_[key] = value;
-    return Commit(file_, text, "preference " + Quoted(key), damagedInPlace_, onError_);
+    return file_.Write(text, "preference " + Quoted(key));
 }
 
 const fs::path& PreferenceStore::File() const {
-    return file_;
+    return file_.File();
 }
 
 }  // namespace engine

@@ -15,12 +15,11 @@
 //   preference store:  {"first_start": 1}
 // A number written with a fraction or exponent is a double, without one an int64.
 //
-// Durable write: the new text goes to "<file>.tmp" in the same directory, which is fsynced, renamed over the
-// file, and then the directory is fsynced so that the rename itself is on disk. A crash at any point leaves
-// either the old file or the new one, never a mix. A leftover "<file>.tmp" is ignored when loading and
-// replaced by the next save.
+// Durability: each store keeps its file through a DurableFile (durable_file.h): temporary file, fsync,
+// rename, fsync of the directory; a leftover "<file>.tmp" is ignored when loading and replaced by the next
+// save.
 //
-// Damaged files (unreadable, not JSON, wrong shape) are never overwritten: they are renamed aside to
+// Damaged files (unreadable, not JSON, wrong shape) are never overwritten: they are set aside as
 // "<file>.damaged-YYYYmmdd-HHMMSS" (with "-1", "-2", ... when that name is taken), reported once through
 // the ErrorReporter with the reason, and the store starts empty so the callers' defaults apply.
 //
@@ -30,17 +29,16 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 #include <variant>
+
+#include "platform/durable_file.h"
 
 namespace engine {
 
 using StoreValue = std::variant<bool, std::int64_t, double, std::string>;
 using StoreRecord = std::map<std::string, StoreValue>;
-// Receives one human-readable line per failure; the game routes it to the debug log's error channel.
-using ErrorReporter = std::function<void(const std::string&)>;
 
 class KeyValueStore {
   public:
@@ -64,10 +62,8 @@ class KeyValueStore {
     const std::filesystem::path& File() const;
 
   private:
-    std::filesystem::path file_;
-    ErrorReporter onError_;
+    DurableFile file_;
     std::map<std::string, StoreRecord> records_;
-    bool damagedInPlace_ = false;  // a damaged file that could not be moved aside; never write over it
 };
 
 class PreferenceStore {
@@ -83,22 +79,8 @@ class PreferenceStore {
     const std::filesystem::path& File() const;
 
   private:
-    std::filesystem::path file_;
-    ErrorReporter onError_;
+    DurableFile file_;
     std::map<std::string, std::int64_t> values_;
-    bool damagedInPlace_ = false;
 };
-
-namespace store_detail {
-
-// Test hook: called after "<file>.tmp" has been written and fsynced, just before it is renamed over the file.
-// A test sets it in a forked child to _exit() there, which is what a crash at that moment looks like.
-// An empty function removes the hook.
-void SetCrashBeforeRenameHook(std::function<void()> hook);
-
-// The first free name for setting `file` aside: "<file>.damaged-<stamp>", else "...-1", "...-2", ...
-std::filesystem::path FreeSetAsidePath(const std::filesystem::path& file, const std::string& stamp);
-
-}  // namespace store_detail
 
 }  // namespace engine

@@ -1,0 +1,70 @@
+// One small file on disk that is read whole once and rewritten whole on every change, so that each change
+// survives the end of the app, a crash or a power loss right after the write returns. Both persistent
+// stores (store.h) keep their file through it; what the bytes mean is theirs to decide.
+//
+// What it must do:
+//   - Read: the file's bytes, or "missing" (no file; a parent that is not a directory counts as no file), or
+//     "unreadable" with the system's reason.
+//   - Write: durable when it returns. The new text goes to "<file>.tmp" in the same directory, which is
+//     fsynced, renamed over the file, and then the directory is fsynced so that the rename itself is on
+//     disk. A crash at any point leaves either the old file or the new one, never a mix. A leftover
+//     "<file>.tmp" is never read and is replaced by the next write.
+//   - Set aside: a file its owner found damaged is never written over. It is renamed to
+//     "<file>.damaged-YYYYmmdd-HHMMSS" (with "-1", "-2", ... when that name is taken) and reported once. If
+//     even the rename fails, the damaged file is remembered as still in place: every later write first
+//     tries to move it aside again and refuses to write while it cannot.
+//
+// Assumptions: one process owns the directory; everything runs on one thread; files are small. Every failure
+// is one line through the ErrorReporter naming the step, the path and strerror.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// Receives one human-readable line per failure; the game routes it to the debug log's error channel.
+using ErrorReporter = std::function<void(const std::string&)>;
+
+class DurableFile {
+  public:
+    enum class ReadOutcome { kMissing, kRead, kUnreadable };
+    struct ReadResult {
+        ReadOutcome outcome = ReadOutcome::kMissing;
+        std::string text;   // the bytes, for kRead
+        std::string error;  // why, for kUnreadable
+    };
+
+    // `label` names the file in reports ("save file", "preference file").
+    DurableFile(std::filesystem::path file, std::string label, ErrorReporter onError);
+
+    ReadResult Read() const;
+
+    // Moves the damaged file aside and reports `reason` with where it went ("... started with defaults").
+    void SetAside(const std::string& reason);
+
+    // Writes `text` over the file durably. `what` names the change in a report ("key \"Level\""). False,
+    // reported, when the write fails or a damaged file is still in place and cannot be moved aside.
+    bool Write(const std::string& text, const std::string& what);
+
+    const std::filesystem::path& File() const { return file_; }
+    void Report(const std::string& message) const;
+
+    // Test hook: called after "<file>.tmp" has been written and fsynced, just before it is renamed over the
+    // file. A test sets it in a forked child to _exit() there, which is what a crash at that moment looks
+    // like. An empty function removes the hook.
+    static void SetCrashBeforeRenameHook(std::function<void()> hook);
+
+    // The first free name for setting `file` aside: "<file>.damaged-<stamp>", else "...-1", "...-2", ...
+    static std::filesystem::path FreeSetAsidePath(const std::filesystem::path& file,
+                                                  const std::string& stamp);
+
+  private:
+    std::filesystem::path file_;
+    std::string label_;
+    ErrorReporter onError_;
+    bool damagedInPlace_ = false;  // a damaged file that could not be moved aside; never write over it
+};
+
+}  // namespace engine
