@@ -145,7 +145,8 @@ TEST(ArenaTest, AMatchOverTheTimeLimitIsListedWithItsReplayCommand) {
 TEST(ArenaTest, UsageErrorsExitTwoAndBrokenLevelsExitOne) {
     Dirs d;
     for (const char* args : {"", "--matches 0", "--matches x", "--matches 2 --jobs 0",
-                             "--matches 2 --time-limit 0", "--matches 2 --frobnicate", "--matches"}) {
+                             "--matches 2 --time-limit 0", "--matches 2 --frobnicate", "--matches",
+                             "--matches 2 --seed 18446744073709551616", "--matches 2 --time-limit nan"}) {
         const Result r = Arena(d, args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_NE(r.err.find("usage: floorclaim arena"), std::string::npos) << args;

@@ -55,7 +55,11 @@ struct Dirs {
 const std::string kLevels = std::string(FLOORCLAIM_SOURCE_DIR) + "/levels";
 
 TEST(SimCliTest, UnknownFlagsAndBadValuesPrintTheUsageAndExitTwo) {
-    for (const char* args : {"sim --frobnicate", "sim --frames", "sim --dt -1", "sim --seed x"}) {
+    // Whole numbers never wrap or saturate and take no spaces or signs; floats are finite.
+    for (const char* args :
+         {"sim --frobnicate", "sim --frames", "sim --dt -1", "sim --seed x",
+          "sim --frames 99999999999999999999999", "sim --frames ' -1'", "sim --frames +5",
+          "sim --seed 18446744073709551616", "sim --level -1", "sim --dt nan", "sim --dt inf"}) {
         const Result r = RunFloorclaim(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_NE(r.out.find("usage: floorclaim sim"), std::string::npos) << args;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "app/app_common.h"
+#include "app/flags.h"
 #include "platform/data_dir.h"
 #include "platform/trace.h"
 #include "scene/game_session.h"
@@ -24,15 +24,29 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+FlagTable ArenaTable(ArenaOptions& o) {
+    return {
+        {"--matches", "N", "matches per level (autopilot against bot)", Whole(o.matches, 1, 1000000)},
+        {"--level-dir", "DIR", "level files (default: levels/)", Text(o.levelDir)},
+        {"--seed", "S", "seed of the first match of each level; match m plays with S + m (default 1)",
+         Whole(o.seed)},
+        {"--time-limit", "SECS", "game seconds after which a match counts as stalled (default 300)",
+         Number(o.timeLimit, 0, 1e6)},
+        {"--json", "", "print the results as JSON", Switch(o.json)},
+        {"--jobs", "N", "worker threads (default: one per core)", Whole(o.jobs, 1, 1024)},
+    };
+}
+
+}  // namespace
+
 const char* ArenaUsage() {
-    return "usage: floorclaim arena --matches N [options]\n"
-           "  --matches N         matches per level (autopilot against bot)\n"
-           "  --level-dir DIR     level files (default: levels/)\n"
-           "  --seed S            seed of the first match of each level; match m plays with S + m (default "
-           "1)\n"
-           "  --time-limit SECS   game seconds after which a match counts as stalled (default 300)\n"
-           "  --json              print the results as JSON\n"
-           "  --jobs N            worker threads (default: one per core)\n";
+    static const std::string text = [] {
+        ArenaOptions o;
+        return FlagUsage("floorclaim arena --matches N [options]", ArenaTable(o));
+    }();
+    return text.c_str();
 }
 
 namespace {
@@ -56,14 +70,6 @@ class WorkerDir {
   private:
     ScratchDir dir_;
 };
-
-bool ParseCount(const std::string& s, std::uint64_t& out) {
-    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoull(s.c_str(), &end, 10);
-    return errno == 0 && end == s.c_str() + s.size();
-}
 
 // Numbers as the tables and the JSON show them: up to one decimal for seconds.
 std::string Seconds(double s) {
@@ -288,45 +294,8 @@ int RunArena(const std::vector<std::string>& args) {
         return 2;
     };
     ArenaOptions o;
-    bool haveMatches = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        std::uint64_t n = 0;
-        if (a == "--json") {
-            o.json = true;
-        } else if (a == "--matches") {
-            if (!value(v) || !ParseCount(v, n) || n < 1 || n > 1000000)
-                return usage("--matches needs a number from 1 to 1000000");
-            o.matches = static_cast<int>(n);
-            haveMatches = true;
-        } else if (a == "--level-dir") {
-            if (!value(v)) return usage("--level-dir needs a directory");
-            o.levelDir = v;
-        } else if (a == "--seed") {
-            if (!value(v) || !ParseCount(v, n)) return usage("--seed needs a whole number");
-            o.seed = n;
-        } else if (a == "--time-limit") {
-            char* end = nullptr;
-            if (!value(v)) return usage("--time-limit needs a number of game seconds");
-            const double t = std::strtod(v.c_str(), &end);
-            if (v.empty() || end != v.c_str() + v.size() || !(t > 0) || t > 1e6)
-                return usage("--time-limit needs game seconds above 0 (at most 1000000)");
-            o.timeLimit = t;
-        } else if (a == "--jobs") {
-            if (!value(v) || !ParseCount(v, n) || n < 1 || n > 1024)
-                return usage("--jobs needs a number from 1 to 1024");
-            o.jobs = static_cast<unsigned>(n);
-        } else {
-            return usage("unknown option '" + a + "'");
-        }
-    }
-    if (!haveMatches) return usage("--matches is required");
+    if (int code = ParseFlags(args, ArenaTable(o), "floorclaim arena", ArenaUsage())) return code;
+    if (o.matches == 0) return usage("--matches is required");
     if (o.seed > UINT64_MAX - static_cast<std::uint64_t>(o.matches))
         return usage("--seed is too large for that many matches");
 

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "app/app_common.h"
+#include "app/flags.h"
 #include "board/field.h"
 #include "platform/data_dir.h"
 #include "platform/input_script.h"
@@ -45,29 +46,6 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-const char* PlayUsage() {
-    return "usage: floorclaim [options]        play in a window (mouse, touch, arrow keys or WASD)\n"
-           "  --level-dir DIR     level files (default: levels/)\n"
-           "  --level N           saved level number to start from\n"
-           "  --seed N            random seed (default 1)\n"
-           "  --dt SECONDS        fixed frame step (default: the real frame time, at most 0.1 s;\n"
-           "                      1/60 s with --screenshot and --frame-stats)\n"
-           "  --data-dir DIR      saves, preferences, analytics (default: the player's data directory)\n"
-           "  --input FILE        input script (docs/sim.md)\n"
-           "  --autopilot         the player's cube plays by itself\n"
-           "  --frames N          stop after N frames\n"
-           "  --screenshot FILE   write the last frame as a PNG (with --frames, default 1)\n"
-           "  --frame-stats N     play N frames as fast as possible and print the frame times\n"
-           "  --width W --height H  window size (default 1280 x 720)\n"
-           "  --fullscreen        start in full screen (F11 toggles)\n"
-           "  --log               print the debug log as it is written\n"
-           "keys: arrows/WASD steer, R restarts, G makes the bot replan, Escape quits, F11 full screen\n"
-           "  the axes \"Horizontal\" and \"Vertical\" rise at 3 a second while a key is held, fall back at "
-           "3 a\n"
-           "  second when it is let go, jump to 0 when the opposite key is pressed, and read 0 below 0.001\n"
-           "mouse or touch: drag anywhere to steer with the on-screen joystick; tap buttons\n";
-}
-
 namespace {
 
 struct PlayFlags {
@@ -83,78 +61,58 @@ struct PlayFlags {
     bool autopilot = false, fullscreen = false, log = false;
 };
 
-bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    char* end = nullptr;
-    out = std::strtoull(s.c_str(), &end, 10);
-    return end == s.c_str() + s.size();
+FlagTable PlayTable(PlayFlags& f) {
+    return {
+        {"--level-dir", "DIR", "level files (default: levels/)", Text(f.levelDir)},
+        {"--level", "N", "saved level number to start from", Whole(f.level, 0, 1000000)},
+        {"--seed", "N", "random seed (default 1)", Whole(f.seed)},
+        {"--dt", "SECONDS",
+         "fixed frame step (default: the real frame time, at most 0.1 s;\n"
+         "1/60 s with --screenshot and --frame-stats)",
+         Number(f.dt, 0, 1)},
+        {"--data-dir", "DIR", "saves, preferences, analytics (default: the player's data directory)",
+         Text(f.dataDir)},
+        {"--input", "FILE", "input script (docs/sim.md)", Text(f.input)},
+        {"--autopilot", "", "the player's cube plays by itself", Switch(f.autopilot)},
+        {"--frames", "N", "stop after N frames", Whole(f.frames, 1)},
+        {"--screenshot", "FILE", "write the last frame as a PNG (with --frames, default 1)",
+         NonEmptyText(f.screenshot)},
+        {"--frame-stats", "N", "play N frames as fast as possible and print the frame times",
+         Whole(f.frameStats, 1)},
+        {"--width", "W", "window width in pixels (default 1280)", Whole(f.width, 64, 16384)},
+        {"--height", "H", "window height in pixels (default 720)", Whole(f.height, 64, 16384)},
+        {"--fullscreen", "", "start in full screen (F11 toggles)", Switch(f.fullscreen)},
+        {"--log", "", "print the debug log as it is written", Switch(f.log)},
+    };
 }
 
-int Usage(const std::string& why) {
-    std::fprintf(stderr, "floorclaim: %s\n%s", why.c_str(), PlayUsage());
-    return 2;
+constexpr std::string_view kPlayKeys =
+    "keys: arrows/WASD steer, R restarts, G makes the bot replan, Escape quits, F11 full screen\n"
+    "  the axes \"Horizontal\" and \"Vertical\" rise at 3 a second while a key is held, fall back at 3 a\n"
+    "  second when it is let go, jump to 0 when the opposite key is pressed, and read 0 below 0.001\n"
+    "mouse or touch: drag anywhere to steer with the on-screen joystick; tap buttons\n";
+
+}  // namespace
+
+const char* PlayUsage() {
+    static const std::string text = [] {
+        PlayFlags f;
+        return FlagUsage("floorclaim [options]        play in a window (mouse, touch, arrow keys or WASD)",
+                         PlayTable(f), kPlayKeys);
+    }();
+    return text.c_str();
 }
 
-int ParseFlags(const std::vector<std::string>& args, PlayFlags& f) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        auto value = [&] {
-            if (i + 1 >= args.size()) return false;
-            v = args[++i];
-            return true;
-        };
-        std::uint64_t n = 0;
-        if (a == "--autopilot") {
-            f.autopilot = true;
-        } else if (a == "--fullscreen") {
-            f.fullscreen = true;
-        } else if (a == "--log") {
-            f.log = true;
-        } else if (a == "--level-dir") {
-            if (!value()) return Usage("--level-dir needs a directory");
-            f.levelDir = v;
-        } else if (a == "--level") {
-            if (!value() || !ParseUnsigned(v, n) || n > 1000000)
-                return Usage("--level needs a level number (0 or more)");
-            f.level = static_cast<int>(n);
-        } else if (a == "--seed") {
-            if (!value() || !ParseUnsigned(v, n)) return Usage("--seed needs a whole number");
-            f.seed = n;
-        } else if (a == "--dt") {
-            if (!value()) return Usage("--dt needs a number of seconds");
-            char* end = nullptr;
-            const float dt = std::strtof(v.c_str(), &end);
-            if (end != v.c_str() + v.size() || !(dt > 0) || dt > 1)
-                return Usage("--dt needs seconds between 0 and 1");
-            f.dt = dt;
-        } else if (a == "--data-dir") {
-            if (!value()) return Usage("--data-dir needs a directory");
-            f.dataDir = v;
-        } else if (a == "--input") {
-            if (!value()) return Usage("--input needs a file");
-            f.input = v;
-        } else if (a == "--screenshot") {
-            if (!value() || v.empty()) return Usage("--screenshot needs a file name");
-            f.screenshot = v;
-        } else if (a == "--frames") {
-            if (!value() || !ParseUnsigned(v, n) || n == 0)
-                return Usage("--frames needs a number of frames (1 or more)");
-            f.frames = n;
-        } else if (a == "--frame-stats") {
-            if (!value() || !ParseUnsigned(v, n) || n == 0)
-                return Usage("--frame-stats needs a number of frames (1 or more)");
-            f.frameStats = n;
-        } else if (a == "--width" || a == "--height") {
-            if (!value() || !ParseUnsigned(v, n) || n < 64 || n > 16384)
-                return Usage(a + " needs a size in pixels (64 to 16384)");
-            (a == "--width" ? f.width : f.height) = static_cast<int>(n);
-        } else {
-            return Usage("unknown option '" + a + "'");
-        }
-    }
+namespace {
+
+int ParsePlayFlags(const std::vector<std::string>& args, PlayFlags& f) {
+    if (int code = ParseFlags(args, PlayTable(f), "floorclaim", PlayUsage())) return code;
     if (f.screenshot && f.frames == 0) f.frames = 1;
-    if (f.frameStats && f.screenshot) return Usage("--frame-stats and --screenshot do not go together");
+    if (f.frameStats && f.screenshot) {
+        std::fprintf(stderr, "floorclaim: --frame-stats and --screenshot do not go together\n%s",
+                     PlayUsage());
+        return 2;
+    }
     return 0;
 }
 
@@ -305,7 +263,7 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
 
 int RunPlay(const std::vector<std::string>& args) {
     PlayFlags f;
-    if (int code = ParseFlags(args, f)) return code;
+    if (int code = ParsePlayFlags(args, f)) return code;
 #ifndef FLOORCLAIM_DESKTOP
     std::fprintf(
         stderr,

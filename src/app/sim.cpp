@@ -4,13 +4,13 @@
 #include "app/sim.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 
 #include "app/app_common.h"
+#include "app/flags.h"
 #include "platform/data_dir.h"
 #include "platform/input_script.h"
 #include "scene/game_session.h"
@@ -19,21 +19,6 @@
 namespace app {
 
 namespace fs = std::filesystem;
-
-const char* SimUsage() {
-    return "usage: floorclaim sim [options]\n"
-           "  --level-dir DIR   level files (default: levels/)\n"
-           "  --level N         saved level number to start from\n"
-           "  --seed N          random seed (default 1)\n"
-           "  --frames N        frames to run (default 3600)\n"
-           "  --dt SECONDS      frame step (default 1/60)\n"
-           "  --data-dir DIR    saves, preferences, analytics (default: a fresh temporary directory)\n"
-           "  --input FILE      input script (docs/sim.md)\n"
-           "  --trace FILE      JSON lines trace of the run\n"
-           "  --board           print the board at the end\n"
-           "  --log             print the debug log as it is written\n"
-           "  --autopilot       the player's cube plays itself with the bot's planner\n";
-}
 
 namespace {
 
@@ -48,69 +33,34 @@ struct SimFlags {
     bool board = false, log = false, autopilot = false;
 };
 
-bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
-    if (s.empty() || s[0] == '-') return false;
-    char* end = nullptr;
-    out = std::strtoull(s.c_str(), &end, 10);
-    return end == s.c_str() + s.size();
+FlagTable SimTable(SimFlags& f) {
+    return {
+        {"--level-dir", "DIR", "level files (default: levels/)", Text(f.levelDir)},
+        {"--level", "N", "saved level number to start from", Whole(f.level, 0, 1000000)},
+        {"--seed", "N", "random seed (default 1)", Whole(f.seed)},
+        {"--frames", "N", "frames to run (default 3600)", Whole(f.frames)},
+        {"--dt", "SECONDS", "frame step (default 1/60)", Number(f.dt, 0, 1)},
+        {"--data-dir", "DIR", "saves, preferences, analytics (default: a fresh temporary directory)",
+         Text(f.dataDir)},
+        {"--input", "FILE", "input script (docs/sim.md)", Text(f.input)},
+        {"--trace", "FILE", "JSON lines trace of the run", Text(f.trace)},
+        {"--board", "", "print the board at the end", Switch(f.board)},
+        {"--log", "", "print the debug log as it is written", Switch(f.log)},
+        {"--autopilot", "", "the player's cube plays itself with the bot's planner", Switch(f.autopilot)},
+    };
 }
 
-// Returns 0 when parsed, else the exit code (after printing why).
-int ParseFlags(const std::vector<std::string>& args, SimFlags& f) {
-    auto usage = [](const std::string& why) {
-        std::fprintf(stderr, "floorclaim sim: %s\n%s", why.c_str(), SimUsage());
-        return 2;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        std::uint64_t n = 0;
-        if (a == "--board")
-            f.board = true;
-        else if (a == "--log")
-            f.log = true;
-        else if (a == "--autopilot")
-            f.autopilot = true;
-        else if (a == "--level-dir") {
-            if (!value(v)) return usage("--level-dir needs a directory");
-            f.levelDir = v;
-        } else if (a == "--level") {
-            if (!value(v) || !ParseUnsigned(v, n) || n > 1000000)
-                return usage("--level needs a level number (0 or more)");
-            f.level = static_cast<int>(n);
-        } else if (a == "--seed") {
-            if (!value(v) || !ParseUnsigned(v, n)) return usage("--seed needs a whole number");
-            f.seed = n;
-        } else if (a == "--frames") {
-            if (!value(v) || !ParseUnsigned(v, n)) return usage("--frames needs a whole number");
-            f.frames = n;
-        } else if (a == "--dt") {
-            char* end = nullptr;
-            if (!value(v)) return usage("--dt needs a number of seconds");
-            const float dt = std::strtof(v.c_str(), &end);
-            if (end != v.c_str() + v.size() || !(dt > 0) || dt > 1)
-                return usage("--dt needs seconds between 0 and 1");
-            f.dt = dt;
-        } else if (a == "--data-dir") {
-            if (!value(v)) return usage("--data-dir needs a directory");
-            f.dataDir = v;
-        } else if (a == "--input") {
-            if (!value(v)) return usage("--input needs a file");
-            f.input = v;
-        } else if (a == "--trace") {
-            if (!value(v)) return usage("--trace needs a file");
-            f.trace = v;
-        } else {
-            return usage("unknown option '" + a + "'");
-        }
-    }
-    return 0;
+}  // namespace
+
+const char* SimUsage() {
+    static const std::string text = [] {
+        SimFlags f;
+        return FlagUsage("floorclaim sim [options]", SimTable(f));
+    }();
+    return text.c_str();
 }
+
+namespace {
 
 class FileTrace : public engine::TraceSink {
   public:
@@ -184,7 +134,7 @@ int Run(const SimFlags& f) {
 
 int RunSim(const std::vector<std::string>& args) {
     SimFlags f;
-    if (int code = ParseFlags(args, f)) return code;
+    if (int code = ParseFlags(args, SimTable(f), "floorclaim sim", SimUsage())) return code;
     return Run(f);
 }
 

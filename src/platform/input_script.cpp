@@ -2,22 +2,18 @@
 #include "platform/input_script.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "platform/numbers.h"
 
 namespace engine {
 
 namespace {
 bool ParseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const float v = std::strtof(s.c_str(), &end);
-    if (errno != 0 || end != s.c_str() + s.size()) return false;
-    out = v;
-    return true;
+    const auto v = ReadFloat(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 bool ParseKey(const std::string& s, Key& k) {
     if (s == "R")
@@ -68,12 +64,10 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         if (w.empty()) continue;
         ScriptCommand c;
         c.line = lineNo;
-        char* end = nullptr;
-        const unsigned long long frame = std::strtoull(w[0].c_str(), &end, 10);
-        if (end != w[0].c_str() + w[0].size() || frame == 0 || w[0][0] == '-')
-            return fail("'" + w[0] + "' is not a frame number (frames count from 1)");
+        const auto frame = ReadUnsigned(w[0]);
+        if (!frame || *frame == 0) return fail("'" + w[0] + "' is not a frame number (frames count from 1)");
         if (w.size() < 2) return fail("a command is missing after the frame number");
-        c.frame = frame;
+        c.frame = *frame;
         c.verb = w[1];
         c.args.assign(w.begin() + 2, w.end());
         const auto& a = c.args;

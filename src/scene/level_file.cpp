@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -31,6 +30,8 @@
 #include <sstream>
 #include <system_error>
 #include <utility>
+
+#include "platform/numbers.h"
 
 namespace scene {
 namespace {
@@ -93,30 +94,15 @@ std::string FloatText(float v) {
 }
 
 bool ParseIntWord(std::string_view w, int& out) {
-    if (!w.empty() && w.front() == '+') w.remove_prefix(1);
-    if (w.empty()) return false;
-    const char* end = w.data() + w.size();
-    const auto [ptr, ec] = std::from_chars(w.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    const auto v = engine::ReadInt(w);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool ParseFloatWord(std::string_view w, float& out) {
-    if (!w.empty() && w.front() == '+') w.remove_prefix(1);
-    if (w.empty()) return false;
-    // Plain decimal notation only (digits, one sign, a point, an exponent): no hex, no "inf", no spaces.
-    // strtof rather than from_chars, which the web build's standard library lacks for floats; the program
-    // never changes the C locale, so the decimal point is always '.'.
-    if (!std::all_of(w.begin(), w.end(), [](char c) {
-            return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
-        }))
-        return false;
-    const std::string text(w);
-    char* end = nullptr;
-    errno = 0;
-    const float v = std::strtof(text.c_str(), &end);
-    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    const auto v = engine::ReadFloat(w);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool IsKeyLike(std::string_view s) {

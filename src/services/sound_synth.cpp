@@ -9,6 +9,8 @@
 #include <numbers>
 #include <sstream>
 
+#include "platform/numbers.h"
+
 namespace fc {
 
 namespace {
@@ -78,10 +80,9 @@ std::string RecipeNames() {
 }
 
 bool ParseFloat(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
+    const auto v = engine::ReadFloat(text);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 std::string FormatSeconds(double s) {

@@ -186,7 +186,9 @@ TEST(PlayerEndToEndTest, WithoutADisplayItSaysWhatFailedAndHowToRunHeadless) {
 }
 
 TEST(PlayerEndToEndTest, BadFlagsPrintTheUsageAndExitTwo) {
-    for (const char* args : {"--frobnicate", "--frames 0", "--screenshot", "--dt 5", "--width 10"}) {
+    for (const char* args : {"--frobnicate", "--frames 0", "--screenshot", "--dt 5", "--width 10",
+                             "--frames 99999999999999999999999", "--seed 18446744073709551616",
+                             "--width 99999999999999999999"}) {
         const Result r = Shell(kBinary + " " + args);
         EXPECT_EQ(r.code, 2) << args << ": " << r.out;
         EXPECT_NE(r.out.find("usage: floorclaim"), std::string::npos) << args;
