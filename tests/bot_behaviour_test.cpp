@@ -117,7 +117,7 @@ TEST(BotPlanning, AnAttemptThatBeginsWithARouteStartsTheCountOver) {
     w.Run(300);
     ASSERT_GE(bot.CantFindWay(), 52);
     w.Set(1, 0, BlockState::Empty);  // a gap in the fence
-    // Until a route is in hand (a target in the farthest wave may still give none).
+    // Until a route is in hand.
     int frames = 0;
     while (bot.PathToMove.empty() && frames++ < 2000) w.Run(1);
     ASSERT_FALSE(bot.PathToMove.empty());

@@ -1,6 +1,8 @@
 // The bot's flood search on boards written by hand: the routes it must give (neighbour order, last match on
-// the walk back, the stop once every passable cell is recorded), the cases without a route, the price map's
-// order, and the route's shape on larger random boards checked against a plain breadth-first distance.
+// the walk back, a route to the farthest wave too), the cases without a route, the price map's order, and
+// the route's shape on larger random boards checked against a plain breadth-first distance (every
+// reachable target gets a shortest route), and routes and price maps cell for cell against the flood written
+// the plain way.
 //
 // The passable set is what the board would answer for the bot: empty tiles and the bot's own ground. The
 // boards are drawn as text, top row = largest y: '.' passable, '#' a tile the bot may not enter (its trail,
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,7 +73,12 @@ TEST(BotPath, RoutesFollowTheFixedOrders) {
          {{0, 0}, {0, 1}, {1, 1}, {1, 1}}},
         {"side neighbour", kOpen3, {}, {0, 0}, {1, 0}, {{0, 0}, {1, 0}, {1, 0}}},
         {"own cell", kOpen3, {}, {0, 0}, {0, 0}, {{0, 0}, {0, 0}}},
-        {"farthest cell: the flood stops before meeting it", kOpen3, {}, {0, 0}, {2, 2}, {}},
+        {"farthest cell: met in the wave after the last one that records",
+         kOpen3,
+         {},
+         {0, 0},
+         {2, 2},
+         {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 2}}},
         {"met in the last wave, before the stop",
          kOpen3,
          {},
@@ -80,7 +89,12 @@ TEST(BotPath, RoutesFollowTheFixedOrders) {
         {"walk back: +x over +y", kOpen5, {}, {2, 2}, {1, 1}, {{2, 2}, {2, 1}, {1, 1}, {1, 1}}},
         {"walk back: -x over -y", kOpen5, {}, {2, 2}, {3, 3}, {{2, 2}, {2, 3}, {3, 3}, {3, 3}}},
         // Three passable cells in a row, bot at the left end.
-        {"row: far end, every passable cell recorded first", {"...", "###"}, {}, {0, 1}, {2, 1}, {}},
+        {"row: far end, every passable cell recorded first",
+         {"...", "###"},
+         {},
+         {0, 1},
+         {2, 1},
+         {{0, 1}, {1, 1}, {2, 1}, {2, 1}}},
         {"row: middle", {"...", "###"}, {}, {0, 1}, {1, 1}, {{0, 1}, {1, 1}, {1, 1}}},
         {"row: far end with an unreachable passable cell nearby",
          {"...#.", "#####"},
@@ -100,7 +114,18 @@ TEST(BotPath, RoutesFollowTheFixedOrders) {
         {"off the board", kOpen3, {}, {0, 0}, {5, 5}, {}},
         {"walled off: the waves run dry", {"..#..", "..#..", "..#.."}, {}, {0, 0}, {4, 2}, {}},
         // The bot on its own trail: its cell is recorded but is not passable.
-        {"start not passable: the stop comes one cell earlier", {".", ".", "#"}, {}, {0, 0}, {0, 1}, {}},
+        {"start not passable: its nearest cell",
+         {".", ".", "#"},
+         {},
+         {0, 0},
+         {0, 1},
+         {{0, 0}, {0, 1}, {0, 1}}},
+        {"start not passable: its farthest cell",
+         {".", ".", "#"},
+         {},
+         {0, 0},
+         {0, 2},
+         {{0, 0}, {0, 1}, {0, 2}, {0, 2}}},
         {"start passable, same board", {".", ".", "."}, {}, {0, 0}, {0, 1}, {{0, 0}, {0, 1}, {0, 1}}},
         {"reachable only across the own trail", {"...", "###", "..."}, {}, {0, 0}, {2, 2}, {}},
         // The bot off the board.
@@ -139,18 +164,18 @@ TEST(BotPath, PriceMapIsAscendingWithTiesInRecordingOrder) {
 }
 
 TEST(BotPath, FloodGoesOnAfterTheTargetIsMet) {
-    // The target is met in wave 2; the flood still records the rest of the board up to the stop rule.
+    // The target is met in wave 2; the flood still records the rest of the board.
     BotPathSearch search;
     search.SetFreeCells(Passable({".....", ".....", "....."}));
     std::vector<Cell> path;
     ASSERT_TRUE(search.FindPath({0, 0}, {1, 0}, path));
     EXPECT_EQ(Show(path), "(0,0)(1,0)(1,0)");
     EXPECT_EQ(search.PriceMap().Count(), 15u);
-    // A start that is not passable counts towards the stop: one cell fewer is recorded.
+    // A start that is not passable is recorded besides every passable cell, and the farthest is met.
     search.SetFreeCells(Passable({".....", ".....", "....#"}));
-    search.FindPath({4, 0}, {0, 2}, path);
-    EXPECT_EQ(search.PriceMap().Count(), 14u);
-    EXPECT_EQ(Show(path), "none");
+    ASSERT_TRUE(search.FindPath({4, 0}, {0, 2}, path));
+    EXPECT_EQ(search.PriceMap().Count(), 15u);
+    EXPECT_EQ(path.size(), 8u);
 }
 
 TEST(BotPath, StateDoesNotCarryOverBetweenSearches) {
@@ -158,7 +183,7 @@ TEST(BotPath, StateDoesNotCarryOverBetweenSearches) {
     search.SetFreeCells(Passable(kOpen3));
     std::vector<Cell> path;
     ASSERT_TRUE(search.FindPath({0, 0}, {1, 1}, path));
-    EXPECT_FALSE(search.FindPath({0, 0}, {2, 2}, path));
+    EXPECT_FALSE(search.FindPath({0, 0}, {3, 3}, path));
     EXPECT_TRUE(path.empty());
     EXPECT_EQ(search.PriceMap().Count(), 9u);
     search.SetFreeCells(Passable({"..", ".."}));
@@ -212,7 +237,7 @@ TEST(BotPath, RoutesOnRandomBoardsAreShortestAndWalkable) {
             ++unreachable;
             continue;
         }
-        if (path.empty()) continue;  // the stop rule may leave the farthest cells without a route
+        ASSERT_FALSE(path.empty()) << "a reachable target got no route";
         ++found;
         ASSERT_EQ(static_cast<int>(path.size()), d + 2);
         EXPECT_EQ(path.front(), start);
@@ -225,6 +250,95 @@ TEST(BotPath, RoutesOnRandomBoardsAreShortestAndWalkable) {
     }
     EXPECT_GT(found, 100);
     EXPECT_GT(unreachable, 5);
+}
+
+// The flood written the plain way, straight from the rules: waves as lists, the prices in a std::map, a
+// linear search of the passable list, the walk back over the four neighbours. Returns the route and fills
+// the price map in recording order.
+std::vector<Cell> PlainRoute(const std::vector<Cell>& passable, Cell start, Cell target,
+                             std::vector<std::pair<Cell, int>>& prices) {
+    auto key = [](Cell c) { return std::pair<int, int>(c.x, c.y); };
+    auto isPassable = [&](Cell c) {
+        return std::find(passable.begin(), passable.end(), c) != passable.end();
+    };
+    auto around = [](Cell c) {
+        return std::vector<Cell>{{c.x, c.y + 1}, {c.x, c.y - 1}, {c.x - 1, c.y}, {c.x + 1, c.y}};
+    };
+    std::map<std::pair<int, int>, int> checked;
+    prices.clear();
+    std::vector<Cell> route;
+    auto record = [&](Cell c, int price) {
+        checked[key(c)] = price;
+        prices.emplace_back(c, price);
+    };
+    record(start, 0);
+    std::vector<Cell> wave{start};
+    int price = 0;
+    while (!wave.empty()) {
+        ++price;
+        std::vector<Cell> next;
+        for (const Cell& c : wave) {
+            if (c == target) {
+                Cell current = c;
+                for (int p = price; p >= 0; --p) {
+                    route.push_back(current);
+                    if (p == 0) break;
+                    for (const Cell& n : around(current)) {
+                        const auto it = checked.find(key(n));
+                        if (it != checked.end() && it->second == p - 1) current = n;
+                    }
+                }
+                std::reverse(route.begin(), route.end());
+                break;
+            }
+            for (const Cell& n : around(c))
+                if (isPassable(n) && !checked.count(key(n))) {
+                    record(n, price);
+                    next.push_back(n);
+                }
+        }
+        wave = next;
+    }
+    return route;
+}
+
+TEST(BotPath, RoutesAndPricesMatchThePlainFloodOnRandomBoards) {
+    // Every target of every board, the start on a passable cell, on one that is not (its own trail) and
+    // off the board: the fast search gives the same route and the same price map as the plain one.
+    std::mt19937 rng(777);
+    BotPathSearch search;
+    std::vector<Cell> path;
+    std::vector<std::pair<Cell, int>> plainPrices;
+    int compared = 0;
+    for (int round = 0; round < 60; ++round) {
+        const int w = 2 + static_cast<int>(rng() % 9), h = 2 + static_cast<int>(rng() % 9);
+        std::vector<std::string> rows(static_cast<std::size_t>(h),
+                                      std::string(static_cast<std::size_t>(w), '.'));
+        for (auto& r : rows)
+            for (auto& ch : r)
+                if (rng() % 100 < 25) ch = '#';
+        const std::vector<Cell> passable = Passable(rows);
+        if (passable.empty()) continue;
+        search.SetFreeCells(passable);
+        const Cell starts[] = {passable[rng() % passable.size()],
+                               Cell(static_cast<int>(rng() % static_cast<unsigned>(w)),
+                                    static_cast<int>(rng() % static_cast<unsigned>(h))),
+                               Cell(-50, 3)};
+        for (const Cell start : starts)
+            for (int x = -1; x <= w; ++x)
+                for (int y = -1; y <= h; ++y) {
+                    const Cell target(x, y);
+                    const std::vector<Cell> plain = PlainRoute(passable, start, target, plainPrices);
+                    const bool found = search.FindPath(start, target, path);
+                    ASSERT_EQ(found, !plain.empty());
+                    ASSERT_EQ(Show(path), Show(plain)) << "round " << round;
+                    std::vector<std::pair<Cell, int>> got;
+                    for (const auto& e : search.PriceMap()) got.emplace_back(e.key, e.value);
+                    ASSERT_EQ(got, plainPrices) << "round " << round;
+                    ++compared;
+                }
+    }
+    EXPECT_GT(compared, 5000);
 }
 
 TEST(BotPath, LargeBoardCrossesCorner) {

@@ -1,8 +1,8 @@
 // The bot's flood search and walk back (the rules are listed in bot_path.h).
 //
 // Algorithm: give every cell the flood can touch a node with a price slot (a grid with a two-cell margin,
-// or the passable cells plus the start behind a hash map), record the start, then run the waves: before
-// each, stop if the recorded count has reached the passable count; raise the price; walk the current wave
+// or the passable cells plus the start behind a hash map), record the start, then run the waves: raise the
+// price; walk the current wave
 // in order, meeting the target (walk back at once, leave the wave) or recording every open neighbour in the
 // fixed order into the next wave; the next wave becomes the current one, and an empty one ends the flood.
 // The walk back reads the price slots as they stand at the moment of the meeting, which is what the flood
@@ -107,9 +107,9 @@ bool BotPathSearch::FindPath(Cell start, Cell moveToCell, std::vector<Cell>& pat
             CheckNearbyCells(grid, startNode, start, pathToMove);
         } else {
             // Too far from every passable cell to have one as a neighbour: the first wave expands nothing,
-            // and only a search for the start's own cell meets its target (if the flood gets that far).
+            // and only a search for the start's own cell meets its target.
             recorded_[recordedCount_++] = {kNoNode, start, 0};
-            if (n > 1 && start == moveToCell_) {
+            if (start == moveToCell_) {
                 pathToMove.assign(2, start);
                 met_ = true;
             }
@@ -150,11 +150,9 @@ void BotPathSearch::CheckNearbyCells(const Nodes& nodes, std::int32_t startNode,
     std::size_t count = 0;
     recorded[count++] = {startNode, checkCell, price};
     std::size_t waveBegin = 0, waveEnd = count;
-    const std::size_t freeCount = free_.size();
     std::int32_t around[4];
     Cell cells[4];
     for (;;) {
-        if (count >= freeCount) break;
         ++price;
         for (std::size_t i = waveBegin; i < waveEnd; ++i) {
             const WaveCell wc = recorded[i];

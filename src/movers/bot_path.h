@@ -2,12 +2,15 @@
 // cell over the cells it may enter without harm (empty tiles and its own ground), and the walk back from the
 // target that writes the route.
 //
-// What it must do: give the same route, cell for cell, as the game's rules for the bot's search lay down:
+// What it must do: give a shortest route over the passable cells to every target the flood can reach, and
+// always the same one, cell for cell:
 // - the four side neighbours of (x, y) are always taken as (x, y + 1), (x, y - 1), (x - 1, y), (x + 1, y);
 // - the start is recorded with price 0 whatever its tile; a neighbour that is passable and not yet recorded
 //   is recorded with the wave's price and joins the next wave;
-// - before every wave the flood stops once it has recorded as many cells as there are passable cells, and
-//   it stops when a wave comes out empty;
+// - the flood stops when a wave comes out empty, and only then: a stop once as many cells are recorded as
+//   there are passable cells would come before the farthest wave is met, so its targets would get no route
+//   (and a bot whose last empty tiles lie there would plan in vain for ever). Running on to the empty wave
+//   costs one wave more at most;
 // - the target is met when it comes up in a wave (one wave after it was recorded); the cells after it in
 //   that wave are not expanded, but the flood goes on with the next wave;
 // - the walk back starts from the target with its price plus one, appends the current cell, and moves to

@@ -115,7 +115,7 @@ TEST(PlayerEndToEndTest, ARecordedMatchShowsTheBoardBothSidesAndTheBars) {
     TempDir dir;
     const fs::path shot = dir.path / "out.png";
     const Result r = Shell(kXvfb + kBinary + " --screenshot " + shot.string() +
-                           " --frames 240 --dt 0.033 --seed 3 --autopilot --level-dir " + kLevels +
+                           " --frames 240 --dt 0.033 --seed 8 --autopilot --level-dir " + kLevels +
                            " --data-dir " + (dir.path / "data").string());
     ASSERT_EQ(r.code, 0) << r.out;
     const Image img = Load(shot);
