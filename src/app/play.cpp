@@ -32,6 +32,7 @@
 #include "scene/level_file.h"
 
 #ifdef FLOORCLAIM_DESKTOP
+#include "icon/icon.h"
 #include "platform/desktop/audio_openal.h"
 #include "platform/desktop/links_sdl.h"
 #include "platform/desktop/sdl_input.h"
@@ -158,6 +159,7 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     wo.vsync = f.frameStats == 0;
     auto window = desktop::Window::Open(wo, error);
     if (!window) return NoWindow(error);
+    window->SetIcon(64, icon::DrawIcon(64));
     auto renderer = render::Renderer::Create(error);
     if (!renderer) return NoWindow(error);
     std::string fontError;

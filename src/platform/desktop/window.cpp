@@ -79,6 +79,18 @@ engine::Vec2 Window::TouchToPixels(float x, float y) const {
     return {x * static_cast<float>(dw), (1 - y) * static_cast<float>(dh)};
 }
 
+bool Window::SetIcon(int size, const std::vector<std::uint8_t>& rgba) {
+    if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4)
+        return false;
+    // SDL copies the pixels into the window's icon, so the surface only borrows them for this call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), size,
+                                                              size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
 }

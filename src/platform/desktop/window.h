@@ -3,16 +3,18 @@
 //
 // What it must do: open the window and make its context current, or say in one sentence what failed (no
 // display, no window, no OpenGL ES 3.0 context) so that the player can print it with the hint to run
-// headless; report the drawable size in pixels and convert window coordinates (points, y down) to drawable
-// pixels with y up, the engine's convention; swap buffers; toggle full screen.
+// headless; show the program's icon; report the drawable size in pixels and convert window coordinates
+// (points, y down) to drawable pixels with y up, the engine's convention; swap buffers; toggle full screen.
 //
 // Assumptions: one window per process, created and used on the main thread. On an X server (Xvfb
 // included) SDL's x11 driver is used unless SDL_VIDEODRIVER says otherwise. SDL's own signal handlers are
 // turned off: the player handles SIGINT and SIGTERM itself (signals.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -39,6 +41,9 @@ class Window {
     engine::Vec2 ToPixels(float x, float y) const;
     // A touch position (0..1 across the window, y down) in drawable pixels, y up.
     engine::Vec2 TouchToPixels(float x, float y) const;
+    // The icon the desktop shows for the window: size x size pixels, RGBA, rows from the top. False (and
+    // no change) when the pixels do not match the size or SDL refuses them.
+    bool SetIcon(int size, const std::vector<std::uint8_t>& rgba);
     void Swap();
     void SetVsync(bool on);
     void ToggleFullscreen();
