@@ -7,6 +7,8 @@
 // engine's render step reads the scene and draws it; then the buffers are swapped. --screenshot writes the
 // last frame as a PNG before it is swapped; --frame-stats times the simulation (the engine frame without its
 // render step) and the rendering (reading the scene, drawing, waiting for the GPU, swapping) separately.
+// While the window is hidden, minimised or out of focus the game is paused (platform/pause.h): no frame
+// runs, the sound is held, and the first frame afterwards is a nominal 1/60 s, not the time spent away.
 //
 // Assumptions: the level files and the data directory are checked the way the simulation checks them
 // (sim.cpp). Recording runs (--screenshot, --frame-stats, --frames) use a fresh temporary data directory
@@ -28,6 +30,7 @@
 #include "board/field.h"
 #include "platform/data_dir.h"
 #include "platform/input_script.h"
+#include "platform/pause.h"
 #include "scene/game_session.h"
 #include "scene/level_file.h"
 
@@ -175,40 +178,58 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     render::SceneDrawer drawer(font.get());
     render::PlayerInput input;
     render::DrawList list;
-    desktop::SdlInput events(*window, input, [&] {
-        int w = 0, h = 0;
-        window->DrawableSize(w, h);
-        return render::LayoutCanvas(engine, static_cast<float>(w), static_cast<float>(h));
-    });
-
+    // Unattended runs (a set number of frames, a screenshot, timing) never pause; a player's game pauses
+    // while its window is hidden, minimised or out of focus.
     const bool timing = f.frameStats > 0;
+    const bool unattended = timing || f.screenshot || f.frames;
+    engine::PauseGate pause(audio.Device());
+    desktop::SdlInput events(
+        *window, input,
+        [&] {
+            int w = 0, h = 0;
+            window->DrawableSize(w, h);
+            return render::LayoutCanvas(engine, static_cast<float>(w), static_cast<float>(h));
+        },
+        unattended ? nullptr : &pause);
+
     const std::uint64_t maxFrames = timing ? f.frameStats : f.frames;
     std::vector<double> simMs, renderMs, frameMs;
     double drawMs = 0;
     int drawW = 0, drawH = 0;
-    engine.onRender = [&] {
-        const auto t0 = Clock::now();
+    auto draw = [&](float dt) {
         window->DrawableSize(drawW, drawH);
         render::Overlay overlay{input.Joystick(), input.PressedButton()};
-        drawer.Build(engine, drawW, drawH, overlay, engine.DeltaTime(), list);
+        drawer.Build(engine, drawW, drawH, overlay, dt, list);
         renderer->Draw(list);
+    };
+    engine.onRender = [&] {
+        const auto t0 = Clock::now();
+        draw(engine.DeltaTime());
         if (timing) renderer->Finish();
         drawMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
 
     int code = 0;
-    auto last = Clock::now();
+    const auto origin = Clock::now();
     std::uint64_t frames = 0;
     while (true) {
         if (!events.Poll() || desktop::StopRequested()) break;
+        const std::optional<float> wallStep =
+            pause.NextStep(std::chrono::duration<double>(Clock::now() - origin).count());
+        if (!wallStep) {
+            // Paused: no frame runs. The picture as it stands is drawn again when the window asks for it.
+            if (events.TakeExposed()) {
+                draw(0);
+                window->Swap();
+            }
+            if (!events.Wait(100)) break;
+            continue;
+        }
         events.ReadHeldKeys();
-        const auto now = Clock::now();
-        float dt = f.dt ? *f.dt : std::chrono::duration<float>(now - last).count();
+        float dt = f.dt ? *f.dt : *wallStep;
         // Recordings and timing runs play the same frames every time: a fixed 1/60 s unless --dt says
         // otherwise.
-        if (!f.dt && (frames == 0 || timing || f.screenshot)) dt = 1.0f / 60.0f;
-        dt = std::clamp(dt, 1e-4f, 0.1f);
-        last = now;
+        if (!f.dt && (timing || f.screenshot)) dt = 1.0f / 60.0f;
         input.Apply(engine.Input(), dt);
         input.RunClicks();
         drawMs = 0;

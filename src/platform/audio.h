@@ -13,7 +13,8 @@
 //
 // Data structures: a clip is shared (`AudioClipRef`) by every source that plays it and by the sound table;
 // a source keeps the id of its voice and the device it was started on. `NullAudioDevice` only records what
-// it was asked to do (tests, and players without sound).
+// it was asked to do (tests, and players without sound). A paused device holds its voices until it is resumed
+// (pause.h decides when).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,10 @@ class AudioDevice {
     virtual std::uint64_t Play(const AudioClipRef& clip, float pitch) = 0;
     // Stops a voice (early or after it has ended); an unknown voice is ignored.
     virtual void Stop(std::uint64_t voice) = 0;
+    // Holds every voice where it is (the game is paused) and lets them go on from there. A device that
+    // cannot pause ignores both.
+    virtual void Pause() {}
+    virtual void Resume() {}
 };
 
 // Hears nothing, remembers every request.
@@ -53,8 +58,18 @@ class NullAudioDevice : public AudioDevice {
     };
     std::uint64_t Play(const AudioClipRef& clip, float pitch) override;
     void Stop(std::uint64_t voice) override { stopped.push_back(voice); }
+    void Pause() override {
+        paused = true;
+        ++pauses;
+    }
+    void Resume() override {
+        paused = false;
+        ++resumes;
+    }
     std::vector<Played> played;
     std::vector<std::uint64_t> stopped;
+    bool paused = false;
+    int pauses = 0, resumes = 0;
 
   private:
     std::uint64_t next_ = 0;

@@ -1,6 +1,7 @@
 // OpenAL Soft output; see audio_openal.h. Samples are converted to 16-bit mono buffers. Voices are kept in
 // a map from the engine's voice number to the OpenAL source; stopping a voice deletes its source. Clips
-// are keyed by address and the clip is held by the map, so an address is never reused while cached.
+// are keyed by address and the clip is held by the map, so an address is never reused while cached. A pause
+// (platform/pause.h) holds the sounding sources and plays them on afterwards.
 #include "platform/desktop/audio_openal.h"
 
 #include <cstdint>
@@ -53,6 +54,24 @@ class OpenAlDevice : public engine::AudioDevice {
         alSourcePlay(source);
         voices_[++next_] = source;
         return next_;
+    }
+
+    // Pausing holds the voices that are still sounding; resuming plays on exactly those (a voice that had
+    // ended stays ended).
+    void Pause() override {
+        for (auto& [voice, source] : voices_) {
+            ALint state = 0;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING) alSourcePause(source);
+        }
+    }
+
+    void Resume() override {
+        for (auto& [voice, source] : voices_) {
+            ALint state = 0;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            if (state == AL_PAUSED) alSourcePlay(source);
+        }
     }
 
     void Stop(std::uint64_t voice) override {

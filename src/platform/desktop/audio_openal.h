@@ -26,6 +26,8 @@ class AudioOutput {
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
     bool Audible() const { return device_ != nullptr; }
+    // The device, or nullptr when the game plays silently.
+    engine::AudioDevice* Device() const { return device_.get(); }
 
   private:
     engine::Engine* engine_;

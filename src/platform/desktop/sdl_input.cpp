@@ -11,6 +11,12 @@ bool SdlInput::Poll() {
     return !closed_;
 }
 
+bool SdlInput::Wait(int ms) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms)) Handle(e);
+    return Poll();
+}
+
 void SdlInput::ReadHeldKeys() {
     const Uint8* k = SDL_GetKeyboardState(nullptr);
     input_.SetAxisKeys(k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A], k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D],
@@ -24,7 +30,31 @@ void SdlInput::Handle(const SDL_Event& e) {
             closed_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.ReleaseAll();
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    input_.ReleaseAll();
+                    if (pause_) pause_->Hold(engine::PauseReason::Unfocused, true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (pause_) pause_->Hold(engine::PauseReason::Unfocused, false);
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (pause_) pause_->Hold(engine::PauseReason::Hidden, true);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (pause_) pause_->Hold(engine::PauseReason::Hidden, false);
+                    exposed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    exposed_ = true;
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;

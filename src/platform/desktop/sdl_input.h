@@ -2,7 +2,8 @@
 // on-screen joystick or press buttons, the arrow keys and WASD drive the axes "Horizontal" and "Vertical"
 // (by key position, so WASD sits under the same fingers on any layout), R, Escape, G and F11 go down for
 // one frame, F11 also toggles full screen; losing the focus releases everything held; closing the window
-// asks to quit.
+// asks to quit. The window's visibility and focus go to the pause gate (platform/pause.h): hidden or
+// minimised, and out of focus, are its two reasons to pause.
 //
 // Assumptions: SDL's mouse events synthesised from touches are ignored (fingers are handled as fingers);
 // the canvas layout for hit tests is made on demand for the window's current size.
@@ -11,6 +12,7 @@
 #include <functional>
 
 #include "platform/desktop/window.h"
+#include "platform/pause.h"
 #include "render/player_input.h"
 
 union SDL_Event;
@@ -20,11 +22,19 @@ namespace desktop {
 class SdlInput {
   public:
     using LayoutFn = std::function<render::CanvasLayout()>;
-    SdlInput(Window& window, render::PlayerInput& input, LayoutFn layout)
-        : window_(window), input_(input), layout_(std::move(layout)) {}
+    SdlInput(Window& window, render::PlayerInput& input, LayoutFn layout, engine::PauseGate* pause = nullptr)
+        : window_(window), input_(input), layout_(std::move(layout)), pause_(pause) {}
 
     // Handles every pending event; false once the window was closed.
     bool Poll();
+    // Waits up to `ms` milliseconds for an event, then handles every pending one; false once closed.
+    bool Wait(int ms);
+    // Whether the window asked to be drawn again since the last call (it was uncovered or resized).
+    bool TakeExposed() {
+        const bool e = exposed_;
+        exposed_ = false;
+        return e;
+    }
     // The held axis keys, read from the keyboard state (call once a frame, after Poll).
     void ReadHeldKeys();
 
@@ -33,7 +43,9 @@ class SdlInput {
     Window& window_;
     render::PlayerInput& input_;
     LayoutFn layout_;
+    engine::PauseGate* pause_;
     bool closed_ = false;
+    bool exposed_ = false;
     bool fingerDown_ = false;
     long long finger_ = 0;
 };
