@@ -13,7 +13,9 @@
 // camera_fit.h), so front faces wind clockwise on screen.
 //
 // Data structures: one vertex array per kind (its mesh plus a per-instance buffer re-filled every frame),
-// one shader per look (lit, shadow, background, shapes, text), one texture per glyph atlas in use.
+// one program per look (lighting.h) and for the shadows, the sky, shapes and text (shaders.h), one texture
+// per glyph atlas in use. The meshes are built in code (meshes.h); kinds with more instances than the bake
+// threshold are expanded on the CPU into lit world-space vertices (bake.h) instead of drawn instanced.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,8 @@ class Renderer {
     std::vector<std::uint8_t> ReadPixels(int width, int height);
     // Waits until the GPU has finished the frame (for timing).
     void Finish();
+    // Kinds with more instances than this are baked on the CPU (bake.h; tests draw a scene both ways).
+    void SetBakeThreshold(std::size_t instances);
     // Draw calls issued by the last Draw (for tests and the frame statistics).
     int DrawCalls() const { return drawCalls_; }
     std::string Description() const { return description_; }

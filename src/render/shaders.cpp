@@ -1,0 +1,232 @@
+// The renderer's GLSL ES 3.00 sources; see shaders.h.
+#include "render/shaders.h"
+
+namespace render {
+
+namespace {
+
+// The faces of the board's boxes are flat, so the light is worked out per vertex (exact for a directional
+// light and a sky/ground ambient on a flat face) and the fragments only add the rim or the pips: a software
+// rasteriser's time goes into fragments.
+const char* kLitVertexBody = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vShade;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec4 vColor;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    // Normals through the inverse transpose of rotation * scale: each column divided by its squared length.
+    vec3 c0 = vec3(iRow0.x, iRow1.x, iRow2.x);
+    vec3 c1 = vec3(iRow0.y, iRow1.y, iRow2.y);
+    vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
+    vec3 n = normalize(c0 * (aNormal.x / max(dot(c0, c0), 1e-8)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-8)) +
+                       c2 * (aNormal.z / max(dot(c2, c2), 1e-8)));
+    vShade = shade(n, CHIP);
+    vLocal = aPos;
+    vLocalNormal = aNormal;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+// The lit looks, one program each (MODE is the look's number in `Look`, defined in front of the source).
+// Separate programs keep the per-fragment work of each look to what it needs: a software rasteriser pays
+// for every branch.
+const char* kLitFragmentBody = R"(
+precision mediump float;
+in vec3 vShade;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec4 vColor;
+out vec4 fragColor;
+
+#if MODE == LOOK_DIE
+float pipMask() {
+    // The value shown on each face: +x 2, -x 5, +y 1, -y 6, +z 3, -z 4; pips on a 3 x 3 grid, bit row * 3 + col.
+    vec3 a = abs(vLocalNormal);
+    int v = a.x > 0.5 ? (vLocalNormal.x > 0.0 ? 2 : 5) : a.y > 0.5 ? (vLocalNormal.y > 0.0 ? 1 : 6)
+                                                                  : (vLocalNormal.z > 0.0 ? 3 : 4);
+    int mask = v == 1 ? 16 : v == 2 ? 257 : v == 3 ? 273 : v == 4 ? 325 : v == 5 ? 341 : 365;
+    vec2 uv = a.x > 0.5 ? vLocal.yz : (a.y > 0.5 ? vLocal.xz : vLocal.xy);
+    // The nearest grid point, and whether it carries a pip.
+    vec2 cell = clamp(floor(uv / 0.26 + 1.5), 0.0, 2.0);
+    int bit = int(cell.y) * 3 + int(cell.x);
+    if (((mask >> bit) & 1) == 0) return 0.0;
+    return 1.0 - smoothstep(0.075, 0.092, length(uv - (cell - 1.0) * 0.26));
+}
+#endif
+
+void main() {
+    vec3 albedo = vColor.rgb;
+#if MODE == LOOK_DIE
+    albedo = mix(albedo, vec3(0.13, 0.13, 0.18), pipMask());
+#endif
+    vec3 color = albedo * vShade;
+#if MODE == LOOK_BOX || MODE == LOOK_DIE || MODE == LOOK_MOVER
+    // A thin rim along the box's edges: the largest coordinate across the face, 1 at an edge.
+    vec3 a = abs(vLocal) * 2.0 * (vec3(1.0) - abs(vLocalNormal));
+    float e = max(a.x, max(a.y, a.z));
+#if MODE == LOOK_MOVER
+    color = mix(color * 0.72, vec3(1.0), 0.6 * clamp((e - 0.82) * 10.0, 0.0, 1.0));
+#else
+    color *= 1.0 - 0.2 * clamp((e - 0.88) * 9.0, 0.0, 1.0);
+#endif
+#endif
+    fragColor = vec4(min(color, vec3(1.0)), 1.0);
+}
+)";
+
+// The looks' numbers, for the sources' #if lines.
+std::string LookDefines(Look look) {
+    return "#version 300 es\n#define MODE " + std::to_string(static_cast<int>(look)) + "\n#define LOOK_BOX " +
+           std::to_string(static_cast<int>(Look::Box)) + "\n#define LOOK_DIE " +
+           std::to_string(static_cast<int>(Look::Die)) + "\n#define LOOK_MOVER " +
+           std::to_string(static_cast<int>(Look::Mover)) + "\n#define CHIP " +
+           (look == Look::Chip ? "1.0" : "0.0") + "\n";
+}
+
+}  // namespace
+
+std::string LitVertexSource(Look look) {
+    return LookDefines(look) + ShadeGlsl() + kLitVertexBody;
+}
+
+std::string LitFragmentSource(Look look) {
+    return LookDefines(look) + kLitFragmentBody;
+}
+
+// Many instances of one kind (a huge board): the instances are expanded on the CPU into one plain vertex
+// buffer, already in world space and already lit, and drawn with one non-instanced call. Mesa's software
+// rasteriser runs its whole vertex pipeline once per instance, which for 60,000 tiles costs far more than
+// the vertices themselves.
+const char* const kBakedVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aLocal;
+layout(location = 2) in vec4 aLocalNormal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aHalfShade;
+uniform mat4 uViewProj;
+out vec3 vShade;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec4 vColor;
+void main() {
+    vShade = aHalfShade.rgb * 2.0;
+    vLocal = aLocal;
+    vLocalNormal = aLocalNormal.xyz;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vLocal;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = length(vLocal.xz) * 2.0;
+    float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, d));
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// The sky: a screen-filling triangle whose colour runs from the bottom colour to the top one; a linear
+// blend, so the vertices carry it and the fragments only copy it.
+const char* const kBackgroundVertex = R"(#version 300 es
+const vec2 kCorners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec3 vColor;
+void main() {
+    vec2 p = kCorners[gl_VertexID];
+    vColor = mix(uBottom, uTop, p.y * 0.5 + 0.5);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kBackgroundFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+const char* const kShapeVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iRect;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec2 iParams;
+uniform vec2 uScreen;
+out vec2 vPx;
+flat out vec4 vRect;
+flat out vec2 vParams;
+out vec4 vColor;
+void main() {
+    // One pixel of room around the shape for its smoothed edge.
+    vec4 r = iRect + vec4(-1.0, -1.0, 1.0, 1.0);
+    vec2 p = mix(r.xy, r.zw, aCorner);
+    vPx = p;
+    vRect = iRect;
+    vParams = iParams;
+    vColor = iColor;
+    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kShapeFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vPx;
+flat in vec4 vRect;
+flat in vec2 vParams;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    vec2 c = (vRect.xy + vRect.zw) * 0.5;
+    vec2 h = (vRect.zw - vRect.xy) * 0.5;
+    float r = min(vParams.x, min(h.x, h.y));
+    vec2 q = abs(vPx - c) - (h - r);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    if (vParams.y > 0.0) a *= clamp(0.5 + d + vParams.y, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+const char* const kTextVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iRect;
+layout(location = 2) in vec4 iUv;
+layout(location = 3) in vec4 iColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec2 p = mix(iRect.xy, iRect.zw, aCorner);
+    // The atlas's rows run down from its top; the quad's y runs up.
+    vUv = vec2(mix(iUv.x, iUv.z, aCorner.x), mix(iUv.w, iUv.y, aCorner.y));
+    vColor = iColor;
+    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kTextFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+}  // namespace render

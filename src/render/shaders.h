@@ -1,0 +1,37 @@
+// The renderer's shader sources, GLSL ES 3.00 only (the desktop and the web player compile the same text).
+//
+// What it must do: the lit looks (one program per look: the per-fragment work of each look is only what it
+// needs, since a software rasteriser pays for every branch), the lit vertex stage for instanced kinds and
+// the one for baked vertices (already in world space and lit on the CPU), the blob shadows, the sky, the
+// interface's shapes and its glyphs.
+//
+// Assumptions: the lit vertex stage takes its light from lighting.h (`ShadeGlsl`), so the shader and the
+// CPU bake share one definition; the attribute locations match the vertex arrays the renderer builds
+// (gl_objects.h): 0 position, 1 normal, 2-4 the instance's matrix rows, 5 its colour.
+#pragma once
+
+#include <string>
+
+#include "render/lighting.h"
+
+namespace render {
+
+// A lit look's program: the instanced vertex stage and the look's fragment stage.
+std::string LitVertexSource(Look look);
+std::string LitFragmentSource(Look look);
+// The vertex stage of baked vertices (world position, local position and normal, lit colour); it goes with
+// the look's fragment stage.
+extern const char* const kBakedVertex;
+// Blob shadows: the lit vertex stage with this fragment stage, blended.
+extern const char* const kShadowFragment;
+// The sky: a screen-filling triangle, no vertex buffer.
+extern const char* const kBackgroundVertex;
+extern const char* const kBackgroundFragment;
+// Rounded rectangles and frames in window pixels, one instance each.
+extern const char* const kShapeVertex;
+extern const char* const kShapeFragment;
+// Glyph quads from an atlas (one red channel of coverage).
+extern const char* const kTextVertex;
+extern const char* const kTextFragment;
+
+}  // namespace render
