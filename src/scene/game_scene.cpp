@@ -6,6 +6,7 @@
 #include "board/place_empty_walls.h"
 #include "match/game.h"
 #include "match/score_panel.h"
+#include "movers/autopilot_cube_movement.h"
 #include "movers/autopilot_start.h"
 #include "movers/bot_cube_movement.h"
 #include "movers/player_cube_movement.h"
@@ -274,7 +275,7 @@ std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> l
         // The two movers and their start places.
         if (options.autopilot) {
             auto& autopilot =
-                BuildMover<fc::BotCubeMovement>(e, "Player", fc::BlockState::Player1Painting, death);
+                BuildMover<fc::AutopilotCubeMovement>(e, "Player", fc::BlockState::Player1Painting, death);
             autopilot.gameObject().AddComponent<fc::AutopilotStart>();
         } else {
             auto& player =

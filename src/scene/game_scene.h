@@ -17,7 +17,7 @@
 namespace scene {
 
 struct SceneOptions {
-    bool autopilot = false;  // the player's cube is steered by the bot's planner
+    bool autopilot = false;  // the player's cube is steered by the autopilot (autopilot_planner.h)
 };
 
 // The scene description for Engine::SetSceneDescription.
