@@ -1,7 +1,7 @@
-// The autopilot in the real game scene: off by default; when on, the player's cube is the bot's class
-// painting the player's side, the match starts by itself in the first frame tick after the start-up (again
-// after every reload), nothing else in the scene differs, it plans with the player's states, and a match
-// plays to its end.
+// The autopilot in the real game scene: off by default; when on, the player's cube is the autopilot's mover
+// painting the player's side (the bot keeps its own class), the match starts by itself in the first frame
+// tick after the start-up (again after every reload), nothing else in the scene differs, it plans from the
+// player's start, and a match plays to its end.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "movers/autopilot_cube_movement.h"
 #include "movers/autopilot_start.h"
 #include "movers/bot_cube_movement.h"
 #include "movers/player_cube_movement.h"
@@ -52,7 +53,7 @@ TEST(Autopilot, OffByDefaultThePlayerWaitsForTheJoystick) {
     EXPECT_EQ(player->GetComponent<fc::BotCubeMovement>(), nullptr);
 }
 
-TEST(Autopilot, ThePlayersCubeIsTheBotPaintingThePlayersSideAndTheMatchStartsInFrameFour) {
+TEST(Autopilot, ThePlayersCubeIsTheAutopilotPaintingThePlayersSideAndTheMatchStartsInFrameFour) {
     GameWorld w;
     w.Start(Options(true));
     w.Frames(3);
@@ -64,9 +65,13 @@ TEST(Autopilot, ThePlayersCubeIsTheBotPaintingThePlayersSideAndTheMatchStartsInF
 
     engine::GameObject* player = Find(w.E(), "Player");
     ASSERT_NE(player, nullptr);
-    auto* autopilot = player->GetComponent<fc::BotCubeMovement>();
+    auto* autopilot = player->GetComponent<fc::AutopilotCubeMovement>();
     ASSERT_NE(autopilot, nullptr);
     EXPECT_EQ(player->GetComponent<fc::PlayerCubeMovement>(), nullptr);
+    EXPECT_EQ(player->GetComponent<fc::BotCubeMovement>(), nullptr);
+    engine::GameObject* bot = Find(w.E(), "Bot");
+    ASSERT_NE(bot, nullptr);
+    EXPECT_NE(bot->GetComponent<fc::BotCubeMovement>(), nullptr);
     ASSERT_TRUE(autopilot->TriggerPainter);
     EXPECT_EQ(autopilot->TriggerPainter->PaintTo, fc::BlockState::Player1Painting);
     ASSERT_EQ(fc::Game::Instance->players.size(), 2u);
@@ -87,7 +92,7 @@ TEST(Autopilot, NothingElseInTheSceneDiffers) {
     const std::size_t manualSize = a.size(), autoSize = b.size();
     // The one difference: the player's steering component, and the component that starts the match.
     const std::string player = std::string("Player:") + typeid(fc::PlayerCubeMovement).name();
-    const std::string bot = std::string("Player:") + typeid(fc::BotCubeMovement).name();
+    const std::string bot = std::string("Player:") + typeid(fc::AutopilotCubeMovement).name();
     const std::string start = std::string("Player:") + typeid(fc::AutopilotStart).name();
     EXPECT_EQ(std::erase(a, player), 1u);
     EXPECT_EQ(std::erase(b, bot), 1u);
@@ -96,7 +101,7 @@ TEST(Autopilot, NothingElseInTheSceneDiffers) {
     EXPECT_EQ(manualSize + 1, autoSize);
 }
 
-TEST(Autopilot, ItPlansWithThePlayersStatesAndPlaysTheMatchToItsEnd) {
+TEST(Autopilot, ItPlansFromThePlayersStartAndPlaysTheMatchToItsEnd) {
     GameWorld w;
     w.Start(Options(true, 3));
     engine::MemoryTrace trace;
@@ -109,22 +114,23 @@ TEST(Autopilot, ItPlansWithThePlayersStatesAndPlaysTheMatchToItsEnd) {
     w.session->SetTrace(nullptr);
     EXPECT_TRUE(w.session->LevelEnded());
     EXPECT_TRUE(w.session->Won().has_value());
-    int player = 0, rival = 0;
-    bool firstRoute = true;
+    int autopilot = 0, botPlayer = 0, botRival = 0;
     for (const std::string& line : trace.lines) {
-        if (line.find("\"event\":\"bot_plan\"") == std::string::npos) continue;
         const auto j = nlohmann::json::parse(line);
-        (j["state"] == 3 ? player : rival) += 1;
-        if (j["state"] == 3 && j["found"] && firstRoute) {
-            // The first route starts from the player's start cell, bottom left of the small level.
-            firstRoute = false;
-            ASSERT_GE(j["path"].size(), 4u);
-            EXPECT_EQ(j["path"][0], 0);
-            EXPECT_EQ(j["path"][1], 0);
+        if (j["event"] == "autopilot_plan") {
+            if (autopilot++ == 0) {
+                // The first route starts from the player's start cell, bottom left of the small level.
+                EXPECT_EQ(j["x"], 0);
+                EXPECT_EQ(j["y"], 0);
+                ASSERT_GE(j["path"].size(), 2u);
+            }
+        } else if (j["event"] == "bot_plan") {
+            (j["state"] == 3 ? botPlayer : botRival) += 1;
         }
     }
-    EXPECT_GT(player, 0);
-    EXPECT_GT(rival, 0);
+    EXPECT_GT(autopilot, 0);
+    EXPECT_EQ(botPlayer, 0);  // the bot's planner plans only for the bot
+    EXPECT_GT(botRival, 0);
 }
 
 TEST(Autopilot, AfterAReloadTheMatchStartsByItselfAgain) {

@@ -1,11 +1,13 @@
-// `floorclaim arena`: bot against bot on every level, to see whether a level is fair and whether it ends.
+// `floorclaim arena`: the autopilot against the bot on every level, to see whether a level is fair and
+// whether it ends.
 //
 // What it must do: play N matches on each level of a level directory, the player's cube on the autopilot
-// (the bot's own planner, painting the player's side) against the bot, each match with its own seed; then
-// print per level the matches, the wins of each side, the median and longest match length in game seconds,
-// and the matches that did not end within the time limit with their seeds, so that a designer can replay
-// one with `floorclaim sim --level L --seed S --autopilot`. Progress goes to standard error; the results on
-// standard output depend only on the levels, the seeds and the time limit, never on the number of workers.
+// (its own planner, autopilot_planner.h, painting the player's side) against the bot, each match with its own
+// seed; then print per level the matches, the wins of each side, the median and longest match length in game
+// seconds, and the matches that did not end within the time limit with their seeds, so that a designer can
+// replay one with `floorclaim sim --level L --seed S --autopilot`. Progress goes to standard error; the
+// results on standard output depend only on the levels, the seeds and the time limit, never on the number of
+// workers.
 //
 // Assumptions: one engine per thread is safe (every game singleton and static is thread-local); the level
 // set is only read while the matches run. A match is one scene::GameSession with the level given through

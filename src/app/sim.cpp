@@ -46,7 +46,7 @@ FlagTable SimTable(SimFlags& f) {
         {"--trace", "FILE", "JSON lines trace of the run", Text(f.trace)},
         {"--board", "", "print the board at the end", Switch(f.board)},
         {"--log", "", "print the debug log as it is written", Switch(f.log)},
-        {"--autopilot", "", "the player's cube plays itself with the bot's planner", Switch(f.autopilot)},
+        {"--autopilot", "", "the player's cube plays itself (the autopilot)", Switch(f.autopilot)},
     };
 }
 

@@ -368,6 +368,7 @@ void AutopilotPlanner::Pickups(const PlannerBoard& b, std::uint32_t tieBreak) {
             const int walk = distOwn_[static_cast<std::size_t>(i)];
             if (walk <= 0) continue;
             std::vector<Cell> route = PathTo(b, parentOwn_, i);
+            route.pop_back();  // the pickup's cell is the exit
             Consider(b,
                      Candidate{AutopilotPlan::Kind::Pickup, -1, std::move(route), p,
                                static_cast<double>(prize) / static_cast<double>(walk + 1), 0, 0},
