@@ -92,12 +92,16 @@ class TextLabel : public Component {
     Color color{1, 1, 1, 1};
 };
 
+// A click on an interactable button with an action is a trace event ("button": `name`, its object's name),
+// written before the action runs.
 class Button : public Component {
   public:
     std::function<void()> onClick;
     bool interactable = true;
     void Click() {
-        if (interactable && onClick) onClick();
+        if (!interactable || !onClick) return;
+        if (TraceOn()) Emit("button", {{"name", gameObject().name()}});
+        onClick();
     }
 };
 

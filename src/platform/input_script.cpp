@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/components.h"
 #include "platform/numbers.h"
 
 namespace engine {
@@ -95,6 +96,9 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
                 return fail("mouse takes down, move or up, and X Y");
         } else if (c.verb == "mobile") {
             if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return fail("mobile takes on or off");
+        } else if (c.verb == "tap") {
+            if (!needNumbers(0) || c.x < 0 || c.x > UIRect::kCanvas.x || c.y < 0 || c.y > UIRect::kCanvas.y)
+                return fail("tap takes X Y on the 1080 x 1920 reference canvas (0 to 1080, 0 to 1920)");
         } else {
             return fail("unknown command '" + c.verb + "'");
         }
@@ -154,6 +158,8 @@ void InputScript::Apply(std::uint64_t frame, InputState& input) {
             }
         } else if (c.verb == "mobile") {
             input.isMobile = a[0] == "on";
+        } else if (c.verb == "tap") {
+            taps_.push_back({c.x, c.y});
         }
     }
     input.touches.clear();

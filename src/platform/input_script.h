@@ -9,11 +9,14 @@
 //     11   touch none            no touch from this frame on
 //     20   mouse down 400 300    mouse button 0 goes down at (x, y); "move" and "up" likewise
 //     1    mobile on             the platform counts as mobile ("on" or "off")
+//     8    tap 540 700           a finger's tap on the interface at (x, y) of the 1080 x 1920 reference
+//                                canvas (origin bottom-left, y up): the topmost button there is clicked
 // A touch stays in its last phase, and a mouse position stays, until changed; "began" and "ended" turn
 // into "stationary" and "none" after their frame, as a real touch screen reports them.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -36,6 +39,9 @@ class InputScript {
     bool LoadFile(const std::string& path, std::string& error);
     // Applies the commands of `frame` (and the carry-over of held state) to the input state.
     void Apply(std::uint64_t frame, InputState& input);
+    // The taps of the frames applied since the last call, in order (the caller clicks them:
+    // ui_layout.h's TapReferenceCanvas, between frames as the players run their clicks).
+    std::vector<Vec2> TakeTaps() { return std::exchange(taps_, {}); }
     std::size_t CommandCount() const { return commands_.size(); }
 
   private:
@@ -43,6 +49,7 @@ class InputScript {
     std::size_t next_ = 0;
     bool touchActive_ = false;
     Touch touch_;
+    std::vector<Vec2> taps_;
 };
 
 }  // namespace engine

@@ -1,56 +1,17 @@
-// The interface canvas: where every UI rectangle of the scene lies on the window, in drawing order, and
-// which button a pointer is over.
-//
-// What it must do: scale the portrait reference canvas engine::UIRect::kCanvas (1080 x 1920) to the window
-// so that the whole reference fits ("fit": one scale factor, the smaller of width / 1080 and height / 1920),
-// and lay the rectangles out in a canvas that covers the whole window at that scale, so that rectangles
-// anchored to an edge stay on that edge in portrait and landscape alike; list them parent before children,
-// children in their order, so that later siblings are drawn over earlier ones; find the topmost
-// interactable button under a point.
-//
-// Assumptions: window coordinates are pixels with the origin at the bottom-left corner and y up (the
-// engine's mouse and touch positions use the same). A rectangle's parent rectangle is the UIRect of its
-// direct parent object, else the canvas, as engine::UIRect::Size assumes. Rotation and scale of UI objects'
-// transforms are not applied. Only active objects are laid out.
-//
-// Algorithm: the roots are the active UIRects without a parent rectangle, in creation order; each root is
-// walked depth first through the transform children that carry a UIRect. A rectangle's corners are its
-// parent's corner + anchor * parent's size + offset * scale.
+// The interface canvas as the renderer and the players' pointer read it: the engine's layout
+// (platform/ui_layout.h), which the headless simulation's scripted taps use as well, under the names the
+// render side has always used.
 #pragma once
 
-#include <vector>
-
-#include "platform/components.h"
-#include "platform/engine.h"
+#include "platform/ui_layout.h"
 
 namespace render {
 
-struct ScreenRect {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, y up
-    float width() const { return x1 - x0; }
-    float height() const { return y1 - y0; }
-    bool Contains(engine::Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
-};
-
-struct LaidOutRect {
-    engine::UIRect* rect = nullptr;
-    ScreenRect box;
-    bool topAnchored = false;  // its root rectangle hangs from the window's top edge
-};
-
-struct CanvasLayout {
-    float scale = 1;                 // pixels per canvas unit
-    float width = 0, height = 0;     // the window in pixels
-    std::vector<LaidOutRect> rects;  // drawing order
-    const LaidOutRect* Find(const engine::UIRect* r) const;
-};
-
-float CanvasScale(float widthPx, float heightPx);
-CanvasLayout LayoutCanvas(engine::Engine& engine, float widthPx, float heightPx);
-// The same from the scene's active rectangles in creation order (as FindObjectsOfType gives them).
-CanvasLayout LayoutCanvas(const std::vector<engine::UIRect*>& rects, float widthPx, float heightPx);
-
-// The topmost interactable Button under p whose object carries a laid-out rectangle, or nullptr.
-engine::Button* HitTestButton(const CanvasLayout& layout, engine::Vec2 p);
+using engine::CanvasLayout;
+using engine::CanvasScale;
+using engine::HitTestButton;
+using engine::LaidOutRect;
+using engine::LayoutCanvas;
+using engine::ScreenRect;
 
 }  // namespace render

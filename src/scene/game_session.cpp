@@ -5,6 +5,7 @@
 
 #include "board/field.h"
 #include "match/game.h"
+#include "platform/ui_layout.h"
 
 namespace scene {
 
@@ -44,7 +45,11 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Step(float dt) {
-    if (script_) script_->Apply(engine_->FrameCount() + 1, engine_->Input());
+    if (script_) {
+        script_->Apply(engine_->FrameCount() + 1, engine_->Input());
+        // Taps click the interface before the frame, where the players run their clicks.
+        for (engine::Vec2 p : script_->TakeTaps()) engine::TapReferenceCanvas(*engine_, p);
+    }
     const std::uint64_t loadsBefore = engine_->SceneLoads();
     engine_->Step(dt);
     if (engine_->SceneLoads() != loadsBefore) won_.reset();

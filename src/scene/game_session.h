@@ -35,7 +35,8 @@ class GameSession {
     void SetScript(engine::InputScript* script) { script_ = script; }
     void SetTrace(engine::TraceSink* trace) { engine_->SetTrace(trace); }
 
-    // Runs one frame: the script's inputs for that frame, then the frame itself.
+    // Runs one frame: the script's inputs and taps for that frame (the taps click the interface at once, as
+    // the players run their clicks between frames), then the frame itself.
     void Step(float dt);
     bool QuitRequested() const { return engine_->QuitRequested(); }
 

@@ -20,7 +20,9 @@
 // resumes from the same place. A decoration outside any panel always swings.
 //
 // Assumptions: the panel's and the decoration's UIRect are on their own objects; without one, nothing
-// moves. Every change of `Showed` is a trace event ("menu": panel_shown / panel_hidden, panel).
+// moves. Every change of `Showed` is a trace event ("menu": panel_shown / panel_hidden, panel), and so is
+// every position a panel is given ("panel": panel, x, y, `Showed`, place: shown, hidden, parked or
+// between), whether by a slide step or by the first frame's placing.
 #include "ui/appear_menu_part.h"
 
 #include <algorithm>
@@ -66,7 +68,20 @@ void AppearMenuPart::Start() {
 }
 
 void AppearMenuPart::SetPosition(engine::Vec2 p) {
-    if (rect) rect->SetAnchoredPosition(p);
+    if (!rect) return;
+    rect->SetAnchoredPosition(p);
+    if (!engine::TraceOn()) return;
+    // Where the panel now stands, so a slide (and two that overlap) can be followed frame by frame.
+    const char* place = "between";
+    if (p == appearPosition)
+        place = "shown";
+    else if (p == ParkingPlace())
+        place = "parked";
+    else if (p == hidePosition)
+        place = "hidden";
+    engine::Emit(
+        "panel",
+        {{"panel", gameObject().name()}, {"x", p.x}, {"y", p.y}, {"Showed", Showed}, {"place", place}});
 }
 
 void AppearMenuPart::InstantHide(bool isHide) {

@@ -1,9 +1,11 @@
 // The interface canvas: the portrait reference fits the window at one scale, rectangles follow their
 // anchors to the window's edges, children come after their parents, and the topmost interactable button
 // under a point is the one that is hit.
-#include "render/ui_layout.h"
+#include "platform/ui_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "platform/components.h"
 
@@ -28,7 +30,7 @@ TEST(UiLayoutTest, TheReferenceCanvasFitsTheWindow) {
                           {720, 1600, 720.0f / 1080},
                           {400, 400, 400.0f / 1920}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(render::CanvasScale(c.w, c.h), c.scale) << c.w << " x " << c.h;
+        EXPECT_FLOAT_EQ(engine::CanvasScale(c.w, c.h), c.scale) << c.w << " x " << c.h;
 }
 
 TEST(UiLayoutTest, AnchorsFollowTheWindowEdgesAndChildrenTheirParents) {
@@ -46,27 +48,27 @@ TEST(UiLayoutTest, AnchorsFollowTheWindowEdgesAndChildrenTheirParents) {
     engine::UIRect& c = Rect(corner, {1, 0}, {1, 0}, {-100, 0}, {0, 100});
     e.Step(1.0f / 60);
 
-    const render::CanvasLayout l = render::LayoutCanvas(e, 1280, 720);
+    const engine::CanvasLayout l = engine::LayoutCanvas(e, 1280, 720);
     ASSERT_EQ(l.rects.size(), 4u) << "the inactive child is not laid out";
     EXPECT_EQ(l.rects[0].rect, &p);
     EXPECT_EQ(l.rects[1].rect, &f);
     EXPECT_EQ(l.rects[2].rect, &r);
     EXPECT_EQ(l.rects[3].rect, &c);
     const float s = 0.375f;
-    const render::ScreenRect pb = l.rects[0].box;
+    const engine::ScreenRect pb = l.rects[0].box;
     EXPECT_FLOAT_EQ(pb.x0, 640 - 450 * s);
     EXPECT_FLOAT_EQ(pb.x1, 640 + 450 * s);
     EXPECT_FLOAT_EQ(pb.y0, 720 - 220 * s);
     EXPECT_FLOAT_EQ(pb.y1, 720 - 120 * s);
-    const render::ScreenRect fb = l.rects[1].box;
+    const engine::ScreenRect fb = l.rects[1].box;
     EXPECT_FLOAT_EQ(fb.x0, pb.x0);
     EXPECT_FLOAT_EQ(fb.x1, pb.x1);
     EXPECT_FLOAT_EQ(l.rects[2].box.x0, pb.x1 - 90 * s);
     EXPECT_FLOAT_EQ(l.rects[2].box.x1, pb.x1);
     // Anchored to the window's bottom-right corner, in landscape as in portrait.
     for (Vec2 size : {Vec2{1280, 720}, Vec2{720, 1280}}) {
-        const render::CanvasLayout w = render::LayoutCanvas(e, size.x, size.y);
-        const float k = render::CanvasScale(size.x, size.y);
+        const engine::CanvasLayout w = engine::LayoutCanvas(e, size.x, size.y);
+        const float k = engine::CanvasScale(size.x, size.y);
         EXPECT_FLOAT_EQ(w.rects[3].box.x1, size.x);
         EXPECT_FLOAT_EQ(w.rects[3].box.x0, size.x - 100 * k);
         EXPECT_FLOAT_EQ(w.rects[3].box.y0, 0);
@@ -84,7 +86,7 @@ TEST(UiLayoutTest, TheTopmostInteractableButtonIsHit) {
     GameObject& plain = e.CreateObject("Plain");
     Rect(plain, {0, 0}, {0, 0}, {300, 300}, {500, 500});  // no button: does not take the hit
     e.Step(1.0f / 60);
-    const render::CanvasLayout l = render::LayoutCanvas(e, 1080, 1920);
+    const engine::CanvasLayout l = engine::LayoutCanvas(e, 1080, 1920);
     struct Case {
         Vec2 p;
         engine::Button* hit;
@@ -94,10 +96,64 @@ TEST(UiLayoutTest, TheTopmostInteractableButtonIsHit) {
                           {{350, 350}, &backButton},
                           {{450, 450}, nullptr},
                           {{401, 10}, nullptr}};
-    for (const Case& c : cases) EXPECT_EQ(render::HitTestButton(l, c.p), c.hit) << c.p.x << ", " << c.p.y;
+    for (const Case& c : cases) EXPECT_EQ(engine::HitTestButton(l, c.p), c.hit) << c.p.x << ", " << c.p.y;
     frontButton.interactable = false;
-    EXPECT_EQ(render::HitTestButton(l, {150, 150}), &backButton)
+    EXPECT_EQ(engine::HitTestButton(l, {150, 150}), &backButton)
         << "a button that cannot be pressed lets it through";
+}
+
+// A tap on the reference canvas clicks the topmost button there; a click in a window of any shape maps to a
+// reference point that hits the same button, even where another button covers part of it.
+TEST(UiLayoutTest, ReferenceTapsHitTheButtonThePointerHitInTheWindow) {
+    engine::Engine e;
+    GameObject& wide = e.CreateObject("Wide");
+    Rect(wide, {0.5f, 0.5f}, {0.5f, 0.5f}, {-400, -100}, {400, 100});
+    auto& wideButton = wide.AddComponent<engine::Button>();
+    int wideClicks = 0;
+    wideButton.onClick = [&] { ++wideClicks; };
+    GameObject& cover = e.CreateObject("Cover");  // later, so on top: covers the wide button's left half
+    Rect(cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {-400, -100}, {0, 100});
+    auto& coverButton = cover.AddComponent<engine::Button>();
+    int coverClicks = 0;
+    coverButton.onClick = [&] { ++coverClicks; };
+    GameObject& corner = e.CreateObject("Corner");
+    Rect(corner, {1, 1}, {1, 1}, {-200, -200}, {0, 0});
+    auto& cornerButton = corner.AddComponent<engine::Button>();
+    e.Step(1.0f / 60);
+
+    EXPECT_EQ(engine::TapReferenceCanvas(e, {540 + 200, 960}), &wideButton);
+    EXPECT_EQ(engine::TapReferenceCanvas(e, {540 - 200, 960}), &coverButton);
+    EXPECT_EQ(engine::TapReferenceCanvas(e, {10, 10}), nullptr);
+    EXPECT_EQ(wideClicks, 1);
+    EXPECT_EQ(coverClicks, 1);
+
+    struct Case {
+        Vec2 window;
+        engine::Button* button;
+        Vec2 pointer;
+    };
+    const Case cases[] = {{{1280, 720}, &wideButton, {640 + 75, 360 + 10}},
+                          {{1280, 720}, &coverButton, {640 - 75, 360}},
+                          {{720, 1280}, &cornerButton, {700, 1260}},
+                          // The wide button's covered half: the mapping finds a point it is topmost at.
+                          {{1280, 720}, &wideButton, {640 - 100, 360}}};
+    for (const Case& c : cases) {
+        const engine::CanvasLayout window = engine::LayoutCanvas(e, c.window.x, c.window.y);
+        const std::optional<Vec2> p = engine::ReferencePointOf(e, *c.button, c.pointer, window);
+        ASSERT_TRUE(p.has_value()) << c.pointer.x << ", " << c.pointer.y;
+        EXPECT_EQ(engine::HitTestButton(engine::LayoutReferenceCanvas(e), *p), c.button)
+            << c.pointer.x << ", " << c.pointer.y;
+    }
+    // The same place relative to the button: three quarters across the wide button in the window.
+    const engine::CanvasLayout landscape = engine::LayoutCanvas(e, 1280, 720);
+    const std::optional<Vec2> p = engine::ReferencePointOf(e, wideButton, {640 + 75, 360}, landscape);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_FLOAT_EQ(p->x, 540 + 200);
+    EXPECT_FLOAT_EQ(p->y, 960);
+
+    corner.SetActive(false);
+    EXPECT_FALSE(engine::ReferencePointOf(e, cornerButton, {700, 1260}, landscape).has_value())
+        << "a button that is not laid out has no place on the canvas";
 }
 
 }  // namespace
