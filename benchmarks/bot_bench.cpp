@@ -1,11 +1,11 @@
 // The bot's costs: the route search on large boards, a replan by the G key, and whole autopilot-against-bot
 // matches of the real game scene on one core.
 //
-// - FindPath/side: what a search does (the board's passable-cell query for the bot's trail state, the
-//   flood and the walk back of bot_path.h) on an all-empty square board with the bot in a corner and the
-//   target next to the opposite corner, so the flood covers the whole board: the worst case. Only the
+// - FindPath/side: what a search does (the board's passable flags for the bot's trail state, read from its
+//   mirror, the flood and the walk back of bot_path.h) on an all-empty square board with the bot in a corner
+//   and the target next to the opposite corner, so the flood covers the whole board: the worst case. Only the
 //   search is timed (manual time); the counter ns_per_tile is its mean time per tile.
-// - ReplanFrame/side: one engine frame in which the G key went down: the bot's frame tick lists the empty
+// - ReplanFrame/side: one engine frame in which the G key went down: the bot's frame tick counts the empty
 //   cells, draws a target and searches (with the trace off), plus everything else a frame of that board
 //   costs. An upper bound of a replan.
 // - TwoMinutes/level: 7,200 frames of 1/60 s of match play in GameSession with the autopilot, a new match
@@ -83,7 +83,7 @@ void FindPath(benchmark::State& state) {
     double totalNs = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        search.SetFreeCells(board.field().ReturnAllowedCells(BlockState::Player2Painting));
+        search.SetFreeCells(board.field(), BlockState::Player2Painting);
         const bool found = search.FindPath(start, target, path);
         const auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(found);

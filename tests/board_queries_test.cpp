@@ -1,7 +1,8 @@
 // The board queries: the filters (what each selects, in registration order,
 // with pickups and destroyed tiles), and the reachable-area search (walled in
 // by rival ground, rival trails passable, the start cell, standing off the
-// board, the far-left rule, the diagnostic rays).
+// board, the far-left rule, the diagnostic rays), and the answers read from the board's mirror against the
+// map queries.
 #include <gtest/gtest.h>
 
 #include "bonuses/bonus_pick.h"
@@ -289,3 +290,53 @@ TEST(QueriesMirror, APickupBoundAfterTheFirstCheckKeepsItsSideInTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the mirror-based answers say, written out as the map queries would: the empty cells by counting and
+// picking, the cells of each state by asking cell by cell, the allowed cells by the index's flags.
+void ExpectMirrorAnswersMatchTheMaps(fc::Field& field, const std::string& when) {
+    const std::vector<Cell> empties = Cells(field.ReturnEmptyCells());
+    ASSERT_EQ(field.CountEmptyCells(), empties.size()) << when;
+    for (std::size_t i = 0; i < empties.size(); ++i) EXPECT_EQ(field.EmptyCellAt(i), empties[i]) << when;
+    for (const BlockState s : {E, P1, P2, T1, T2}) {
+        const fc::Field::BlockMap specific = field.ReturnSpecificBlocks(s);
+        for (int x = -1; x <= 4; ++x)
+            for (int y = -1; y <= 2; ++y)
+                EXPECT_EQ(field.HasBlockIn({x, y}, s), specific.Contains({x, y}))
+                    << when << " " << x << "," << y;
+        std::vector<std::uint8_t> allowed;
+        const fc::CellIndex& index = field.AllowedPositions(s, allowed);
+        const fc::Field::BlockMap expected = field.ReturnAllowedCells(s);
+        std::size_t set = 0;
+        for (const std::uint8_t a : allowed) set += a;
+        EXPECT_EQ(set, expected.Count()) << when;
+        for (const auto& e : expected) {
+            const std::int64_t g = index.Position(e.key);
+            ASSERT_GE(g, 0) << when;
+            EXPECT_EQ(allowed[static_cast<std::size_t>(g)], 1) << when;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(QueriesMirror, CountsPicksAndFlagsAgreeWithTheMapQueries) {
+    World w;
+    w.Board(kMix);
+    fc::CubeMovement& mover = w.AddMover(T1, 0, 0);
+    w.Settle();
+    ExpectMirrorAnswersMatchTheMaps(*w.field, "at start");
+    w.Set(1, 1, P1);
+    w.Set(3, 0, T2);
+    ExpectMirrorAnswersMatchTheMaps(*w.field, "after state changes");
+    engine::Destroy(w.At(0, 1)->gameObject());
+    w.Run(1);
+    ExpectMirrorAnswersMatchTheMaps(*w.field, "after a tile was destroyed");
+    w.AddTile(0, 1, E);
+    w.AddTile(4, 2, E);  // a new cell outside the old box
+    w.Run(2);
+    ExpectMirrorAnswersMatchTheMaps(*w.field, "after a replacement and a new cell");
+    w.field->ReturnEmptyCellsAroundPlayer(mover);
+    ExpectMirrorAnswersMatchTheMaps(*w.field, "after a search marked the mirror");
+}

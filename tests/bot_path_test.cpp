@@ -304,7 +304,8 @@ std::vector<Cell> PlainRoute(const std::vector<Cell>& passable, Cell start, Cell
 
 TEST(BotPath, RoutesAndPricesMatchThePlainFloodOnRandomBoards) {
     // Every target of every board, the start on a passable cell, on one that is not (its own trail) and
-    // off the board: the fast search gives the same route and the same price map as the plain one.
+    // off the board, on a grid and on a hash: the fast search gives the same route and the same price map as
+    // the plain one.
     std::mt19937 rng(777);
     BotPathSearch search;
     std::vector<Cell> path;
@@ -317,8 +318,10 @@ TEST(BotPath, RoutesAndPricesMatchThePlainFloodOnRandomBoards) {
         for (auto& r : rows)
             for (auto& ch : r)
                 if (rng() % 100 < 25) ch = '#';
-        const std::vector<Cell> passable = Passable(rows);
+        std::vector<Cell> passable = Passable(rows);
         if (passable.empty()) continue;
+        // Every other board gets a passable cell far away, which makes the cell index a hash.
+        if (round % 2) passable.emplace_back(100000 + round, -70000);
         search.SetFreeCells(passable);
         const Cell starts[] = {passable[rng() % passable.size()],
                                Cell(static_cast<int>(rng() % static_cast<unsigned>(w)),

@@ -105,42 +105,11 @@ void Field::RebuildMirror() {
     std::size_t k = 0;
     for (const BlockMap::Entry& e : blocks) mirrorCell_[k++] = e.key;
 
-    // The index: a column-major grid while it is not much larger than the board itself, else a hash map.
-    indexSparse_.Clear();
-    indexDense_ = true;
-    indexW_ = indexH_ = 0;
-    std::size_t positions = 0;
-    if (n > 0) {
-        std::int64_t minX = mirrorCell_[0].x, maxX = minX, minY = mirrorCell_[0].y, maxY = minY;
-        for (const Cell& c : mirrorCell_) {
-            minX = std::min<std::int64_t>(minX, c.x);
-            maxX = std::max<std::int64_t>(maxX, c.x);
-            minY = std::min<std::int64_t>(minY, c.y);
-            maxY = std::max<std::int64_t>(maxY, c.y);
-        }
-        const std::int64_t w = maxX - minX + 1, h = maxY - minY + 1;
-        const std::int64_t limit =
-            std::min<std::int64_t>(4 * static_cast<std::int64_t>(n) + 4096, std::int64_t{1} << 26);
-        if (w <= limit && h <= limit && w * h <= limit) {
-            indexMinX_ = minX;
-            indexMinY_ = minY;
-            indexW_ = static_cast<std::uint64_t>(w);
-            indexH_ = static_cast<std::uint64_t>(h);
-            positions = static_cast<std::size_t>(w * h);
-        } else {
-            indexDense_ = false;
-            positions = n;
-            indexSparse_.Reserve(n);
-        }
-        for (k = 0; k < n; ++k) {
-            if (indexDense_) {
-                mirrorPosition_[k] = static_cast<std::uint32_t>(Position(mirrorCell_[k]));
-            } else {
-                mirrorPosition_[k] = static_cast<std::uint32_t>(k);
-                indexSparse_.AddNew(mirrorCell_[k], static_cast<std::int32_t>(k));
-            }
-        }
-    }
+    // The index: a grid with a margin of two cells (the bot's search floods over it, see bot_path.h), or a
+    // hash map for a board much sparser than its bounding box.
+    index_.Build(mirrorCell_, kIndexMargin);
+    const std::size_t positions = index_.Positions();
+    for (k = 0; k < n; ++k) mirrorPosition_[k] = static_cast<std::uint32_t>(index_.Position(mirrorCell_[k]));
     codes_.assign(positions, kNoTile);
     positionRef_.assign(positions, engine::Ref<BlockT>());
 

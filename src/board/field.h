@@ -12,6 +12,7 @@
 
 #include "board/block_t.h"
 #include "board/cell.h"
+#include "board/cell_index.h"
 #include "platform/engine.h"
 
 namespace fc {
@@ -54,6 +55,18 @@ class Field : public engine::Component {
     BlockMap ReturnInverseBlockedCells(BlockState playerState) const;
     const BlockMap& ReturnEmptyCellsAroundPlayer(CubeMovement& cube);
 
+    // --- the same answers without building a map (the bot's replanning on large boards) ---
+    // How many cells ReturnEmptyCells() would list, and the i-th of them (i below that count).
+    std::size_t CountEmptyCells();
+    Cell EmptyCellAt(std::size_t i);
+    // Whether ReturnSpecificBlocks(playerState) would list the cell.
+    bool HasBlockIn(Cell cell, BlockState playerState);
+    // The board's cell index, with allowed[g] set for every position g whose cell ReturnAllowedCells
+    // (playerState) would list, 0 for every other. The index holds until the registry changes.
+    const CellIndex& AllowedPositions(BlockState playerState, std::vector<std::uint8_t>& allowed);
+    // The margin of positions without tiles that the index keeps around the board on a grid.
+    static constexpr std::int32_t kIndexMargin = 2;
+
     // --- capture ---
     void CheckForPainted(BlockState playerState, bool doNotReverse, bool makeSound, bool checkAfterSecond);
     void FillBlocks(const std::vector<BlockT*>& blockGroupToPaint, BlockState typeToCheck);
@@ -81,9 +94,9 @@ class Field : public engine::Component {
     // --- the mirror of the registry ---------------------------------------------------------------------
     // The capture check and the reachable-area search do not read the tiles: they run on a mirror of the
     // registry. Per tile, in registration order (its ordinal k): its cell, its index position and whether
-    // it ever carried a pickup; per position g of an index over the board (a column-major grid over the
-    // board's bounding box, or the ordinal itself for a board much sparser than its box, found through a
-    // hash map): the registry's reference to the tile and a one-byte state code. The mirror is rebuilt from
+    // it ever carried a pickup; per position g of the board's cell index (cell_index.h: a column-major grid
+    // over the board's bounding box with a margin of two, or the ordinal itself for a board much sparser than
+    // its box): the registry's reference to the tile and a one-byte state code. The mirror is rebuilt from
     // the tiles when the registry changed; after that the tiles report every state change and every pickup
     // assignment (BlockT::CurrentState, BlockT::ContainBonus), and each check only confirms that its tiles
     // still live.
@@ -110,17 +123,8 @@ class Field : public engine::Component {
     void RebuildMirror();
     void TileChanged(BlockT& tile);
     void TileBonusChanged(BlockT& tile);
-    // The index position of a cell, or -1 when no tile was registered there.
-    std::int64_t Position(Cell c) const {
-        if (indexDense_) {
-            const auto dx = static_cast<std::uint64_t>(static_cast<std::int64_t>(c.x) - indexMinX_);
-            const auto dy = static_cast<std::uint64_t>(static_cast<std::int64_t>(c.y) - indexMinY_);
-            if (dx >= indexW_ || dy >= indexH_) return -1;
-            return static_cast<std::int64_t>(dx * indexH_ + dy);
-        }
-        const std::int32_t* k = indexSparse_.Find(c);
-        return k ? *k : -1;
-    }
+    // The index position of a cell, or -1 when it has none.
+    std::int64_t Position(Cell c) const { return index_.Position(c); }
     // Whether the live tile at position g (g >= 0) has state s.
     bool Holds(std::int64_t g, BlockState s) const {
         const std::uint8_t code = codes_[static_cast<std::size_t>(g)] & kCodeMask;
@@ -179,11 +183,7 @@ class Field : public engine::Component {
     // Per index position.
     std::vector<std::uint8_t> codes_;
     std::vector<engine::Ref<BlockT>> positionRef_;
-    // The index.
-    bool indexDense_ = true;
-    std::int64_t indexMinX_ = 0, indexMinY_ = 0;
-    std::uint64_t indexW_ = 0, indexH_ = 0;
-    CellMap<std::int32_t> indexSparse_;
+    CellIndex index_;
     std::uint64_t mirrorGeneration_ = ~std::uint64_t{0};
     std::uint64_t tilesDestroyedSeen_ = 0;  // BlockT::TilesDestroyed() when liveness was last confirmed
     std::size_t stateCounts_[6] = {0, 0, 0, 0, 0, 0};  // live tiles per state code

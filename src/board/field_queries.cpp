@@ -75,6 +75,41 @@ Field::BlockMap Field::ReturnInverseBlockedCells(BlockState /*playerState*/) con
     return Filter(blocks, [](const BlockT&) { return true; });
 }
 
+// --- the same answers on the mirror ---------------------------------------------------------------------
+
+std::size_t Field::CountEmptyCells() {
+    Refresh();
+    return stateCounts_[Code(BlockState::Empty)];
+}
+
+Cell Field::EmptyCellAt(std::size_t i) {
+    Refresh();
+    const std::uint8_t empty = Code(BlockState::Empty);
+    for (std::size_t k = 0; k < mirrorCell_.size(); ++k)
+        if ((codes_[mirrorPosition_[k]] & kCodeMask) == empty && i-- == 0) return mirrorCell_[k];
+    return {};
+}
+
+bool Field::HasBlockIn(Cell cell, BlockState playerState) {
+    Refresh();
+    return HoldsAt(cell, playerState);
+}
+
+const CellIndex& Field::AllowedPositions(BlockState playerState, std::vector<std::uint8_t>& allowed) {
+    Refresh();
+    // Empty, or the own solid state for a state in 1..4: both are codes 0..4, so a tile whose state is
+    // outside 0..4 (code kOther) and a position without a live tile (kNoTile) are never allowed.
+    const std::uint8_t empty = Code(BlockState::Empty);
+    const std::uint8_t own =
+        InSwitchRange(playerState) ? Code(BlockT::BlockPlayerSwitch(playerState)) : empty;
+    allowed.resize(codes_.size());
+    for (std::size_t g = 0; g < codes_.size(); ++g) {
+        const std::uint8_t code = codes_[g] & kCodeMask;
+        allowed[g] = code == empty || code == own;
+    }
+    return index_;
+}
+
 // --- the reachable area ----------------------------------------------------------------------------------
 
 const Field::BlockMap& Field::ReturnEmptyCellsAroundPlayer(CubeMovement& cube) {

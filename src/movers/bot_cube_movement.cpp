@@ -80,15 +80,11 @@ engine::Routine BotCubeMovement::PickNewWay() {
 
 void BotCubeMovement::PickNewRandomWay() {
     if (!Field::Instance || !TriggerPainter) return;
-    const Field::BlockMap empties = Field::Instance->ReturnEmptyCells();
-    if (empties.Count() >= 1) {
-        int i = engine::Rand().Range(0, static_cast<int>(empties.Count()));
-        for (const auto& e : empties) {
-            if (i-- == 0) {
-                FindPath(e.key);
-                break;
-            }
-        }
+    // The board's empty cells in registration order, counted and picked on its mirror (no list is built).
+    const std::size_t empties = Field::Instance->CountEmptyCells();
+    if (empties >= 1) {
+        const int i = engine::Rand().Range(0, static_cast<int>(empties));
+        FindPath(Field::Instance->EmptyCellAt(static_cast<std::size_t>(i)));
     }
     if (PathToMove.empty()) PickBonusWay();
 }
@@ -102,7 +98,6 @@ void BotCubeMovement::PickBonusWay() {
 
 BonusPick* BotCubeMovement::ReturnNearBonus() const {
     const BlockState own = BlockT::BlockPlayerSwitch(TriggerPainter->PaintTo);
-    const Field::BlockMap ownCells = Field::Instance->ReturnSpecificBlocks(own);
     const engine::Vec3 here = transform().position();
     BonusPick* best = nullptr;
     float bestDistance = kLargestFloat;
@@ -111,7 +106,8 @@ BonusPick* BotCubeMovement::ReturnNearBonus() const {
         const float d = Distance(at, here);
         const engine::Vec3 v = RoundVector3(at);
         const Cell c(static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.z));
-        if (d < bestDistance && ownCells.Contains(c) && p->CurrentState() == BlockState::Empty) {
+        if (d < bestDistance && Field::Instance->HasBlockIn(c, own) &&
+            p->CurrentState() == BlockState::Empty) {
             best = p;
             bestDistance = d;
         }
@@ -121,7 +117,7 @@ BonusPick* BotCubeMovement::ReturnNearBonus() const {
 
 void BotCubeMovement::FindPath(Cell moveToCell) {
     const Cell start = CellPosition();
-    search_.SetFreeCells(Field::Instance->ReturnAllowedCells(TriggerPainter->PaintTo));
+    search_.SetFreeCells(*Field::Instance, TriggerPainter->PaintTo);
     const bool found = search_.FindPath(start, moveToCell, PathToMove);
     if (engine::TraceOn()) {
         std::vector<std::int64_t> route;

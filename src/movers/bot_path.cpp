@@ -1,20 +1,22 @@
 // The bot's flood search and walk back (the rules are listed in bot_path.h).
 //
-// Algorithm: give every cell the flood can touch a node with a price slot (a grid with a two-cell margin,
-// or the passable cells plus the start behind a hash map), record the start, then run the waves: raise the
-// price; walk the current wave
-// in order, meeting the target (walk back at once, leave the wave) or recording every open neighbour in the
-// fixed order into the next wave; the next wave becomes the current one, and an empty one ends the flood.
-// The walk back reads the price slots as they stand at the moment of the meeting, which is what the flood
-// had recorded by then.
+// Algorithm: give every position of the cell index a price slot from its passable flag (plus a slot for a
+// start without a position and one for every cell without a position), record the start, then run the
+// waves: raise the price; walk the current wave in order, meeting the target (walk back at once, leave the
+// wave) or recording every open neighbour in the fixed order into the next wave; the next wave becomes the
+// current one, and an empty one ends the flood. The walk back reads the price slots as they stand at the
+// moment of the meeting, which is what the flood had recorded by then.
 //
-// Cost: one pass to lay out the nodes, one slot write and one map append per recorded cell, four slot reads
-// per expanded cell, one pass per price step for the walk back. In the grid a neighbour is the node one
-// step (y) or one column (x) away, which the two-cell margin keeps inside the grid for every node that is
-// ever expanded: passable cells lie inside the box, and a start is given a node only within one cell of it.
+// Cost: one pass over the positions to set the slots, one slot write and one list append per recorded
+// cell, four slot reads per expanded cell, one pass per price step for the walk back. On a grid a neighbour
+// is the position one step (y) or one column (x) away, which the index's two-cell margin keeps inside the
+// grid for every node that is ever expanded: passable cells lie inside the margin, and a start is given
+// its position only when it lies at least one position inside the grid's edge.
 #include "movers/bot_path.h"
 
 #include <algorithm>
+
+#include "board/field.h"
 
 namespace fc {
 
@@ -30,43 +32,33 @@ inline void SideNeighbours(Cell c, Cell (&out)[4]) {
 
 }  // namespace
 
-// Nodes of a grid over the passable cells' bounding box grown by two cells on every side.
+// Nodes of a grid: the index's positions. Every node that is ever expanded lies at least one position
+// inside the grid's edge (passable cells lie inside the margin, and the start is given its position only
+// there), so its neighbours are positions too.
 class BotPathSearch::Grid {
   public:
-    Grid(std::int64_t x0, std::int64_t y0, std::int64_t w, std::int64_t h) : x0_(x0), y0_(y0), w_(w), h_(h) {}
-    std::int32_t NodeOf(Cell c) const {
-        const std::int64_t dx = c.x - x0_, dy = c.y - y0_;
-        if (dx < 0 || dy < 0 || dx >= w_ || dy >= h_) return kNoNode;
-        return static_cast<std::int32_t>(dx * h_ + dy);
-    }
-    // Only for the start: a node when it lies within one cell of the box, where its neighbours are nodes.
-    std::int32_t StartNode(Cell c) const {
-        const std::int64_t dx = c.x - x0_, dy = c.y - y0_;
-        if (dx < 1 || dy < 1 || dx >= w_ - 1 || dy >= h_ - 1) return kNoNode;
-        return static_cast<std::int32_t>(dx * h_ + dy);
-    }
-    // Every node that is ever expanded lies at least one cell inside the margin.
+    explicit Grid(const CellIndex& index) : column_(static_cast<std::int32_t>(index.ColumnStep())) {}
     void Neighbours(std::int32_t node, Cell, std::int32_t (&out)[4]) const {
-        const auto h = static_cast<std::int32_t>(h_);
         out[0] = node + 1;
         out[1] = node - 1;
-        out[2] = node - h;
-        out[3] = node + h;
+        out[2] = node - column_;
+        out[3] = node + column_;
     }
 
   private:
-    std::int64_t x0_, y0_, w_, h_;
+    std::int32_t column_;
 };
 
-// Nodes of a sparse set: the passable cells in the order given, the start if it is not one of them, and
-// one blocked node that stands for every other cell.
+// Nodes of a hash: the index's positions, the start's own slot when it has no position, and one blocked
+// slot that stands for every other cell.
 class BotPathSearch::Sparse {
   public:
-    Sparse(const CellMap<std::int32_t>& index, std::int32_t elsewhere)
-        : index_(index), elsewhere_(elsewhere) {}
+    Sparse(const CellIndex& index, Cell start, std::int32_t startNode, std::int32_t elsewhere)
+        : index_(index), start_(start), startNode_(startNode), elsewhere_(elsewhere) {}
     std::int32_t NodeOf(Cell c) const {
-        const std::int32_t* o = index_.Find(c);
-        return o ? *o : elsewhere_;
+        if (c == start_) return startNode_;
+        const std::int64_t g = index_.Position(c);
+        return g >= 0 ? static_cast<std::int32_t>(g) : elsewhere_;
     }
     void Neighbours(std::int32_t, Cell c, std::int32_t (&out)[4]) const {
         Cell around[4];
@@ -75,9 +67,21 @@ class BotPathSearch::Sparse {
     }
 
   private:
-    const CellMap<std::int32_t>& index_;
-    std::int32_t elsewhere_;
+    const CellIndex& index_;
+    Cell start_;
+    std::int32_t startNode_, elsewhere_;
 };
+
+void BotPathSearch::SetFreeCells(Field& field, BlockState playerState) {
+    index_ = &field.AllowedPositions(playerState, passable_);
+}
+
+void BotPathSearch::SetFreeCells(const std::vector<Cell>& cells) {
+    ownIndex_.Build(cells, Field::kIndexMargin);
+    passable_.assign(ownIndex_.Positions(), 0);
+    for (const Cell& c : cells) passable_[static_cast<std::size_t>(ownIndex_.Position(c))] = 1;
+    index_ = &ownIndex_;
+}
 
 bool BotPathSearch::FindPath(Cell start, Cell moveToCell, std::vector<Cell>& pathToMove) {
     moveToCell_ = moveToCell;
@@ -85,29 +89,28 @@ bool BotPathSearch::FindPath(Cell start, Cell moveToCell, std::vector<Cell>& pat
     pathToMove.clear();
     recordedCount_ = 0;
     priceMapStale_ = true;
-    const std::size_t n = free_.size();
-    if (recorded_.size() < n + 5) recorded_.resize(n + 5);
-
-    std::int64_t x0 = n ? free_[0].x : 0, x1 = x0, y0 = n ? free_[0].y : 0, y1 = y0;
-    for (const Cell& c : free_) {
-        x0 = std::min<std::int64_t>(x0, c.x);
-        x1 = std::max<std::int64_t>(x1, c.x);
-        y0 = std::min<std::int64_t>(y0, c.y);
-        y1 = std::max<std::int64_t>(y1, c.y);
+    static const CellIndex kNothing;
+    const CellIndex& index = index_ ? *index_ : kNothing;
+    const std::size_t positions = index.Positions();
+    // The price slots: one per position, then the start's (when it has no position) and the elsewhere slot.
+    price_.resize(positions + 2);
+    std::size_t passable = 0;
+    for (std::size_t g = 0; g < positions; ++g) {
+        const bool open = passable_[g] != 0;
+        price_[g] = open ? kOpen : kBlocked;
+        passable += open;
     }
-    const std::int64_t w = x1 - x0 + 5, h = y1 - y0 + 5;
-    // A grid when the box is at most about four times the set (a board with holes and islands), else a hash.
-    const auto limit = static_cast<std::int64_t>(4 * n + 1024);
-    if (n > 0 && w <= limit && h <= limit && w * h <= limit) {
-        const Grid grid(x0 - 2, y0 - 2, w, h);
-        price_.assign(static_cast<std::size_t>(w * h), kBlocked);
-        for (const Cell& c : free_) price_[static_cast<std::size_t>(grid.NodeOf(c))] = kOpen;
-        const std::int32_t startNode = grid.StartNode(start);
-        if (startNode != kNoNode) {
-            CheckNearbyCells(grid, startNode, start, pathToMove);
+    price_[positions] = kBlocked;
+    price_[positions + 1] = kBlocked;
+    if (recorded_.size() < passable + 5) recorded_.resize(passable + 5);
+
+    if (index.Dense()) {
+        const std::int64_t startNode = index.InnerPosition(start);
+        if (startNode >= 0) {
+            CheckNearbyCells(Grid(index), static_cast<std::int32_t>(startNode), start, pathToMove);
         } else {
-            // Too far from every passable cell to have one as a neighbour: the first wave expands nothing,
-            // and only a search for the start's own cell meets its target.
+            // Two or more cells away from every passable cell: the first wave expands nothing, and only a
+            // search for the start's own cell meets its target.
             recorded_[recordedCount_++] = {kNoNode, start, 0};
             if (start == moveToCell_) {
                 pathToMove.assign(2, start);
@@ -115,15 +118,10 @@ bool BotPathSearch::FindPath(Cell start, Cell moveToCell, std::vector<Cell>& pat
             }
         }
     } else {
-        sparseIndex_.Clear();
-        sparseIndex_.Reserve(n + 1);
-        for (std::size_t i = 0; i < n; ++i) sparseIndex_.AddNew(free_[i], static_cast<std::int32_t>(i));
-        if (!sparseIndex_.Contains(start)) sparseIndex_.Add(start, static_cast<std::int32_t>(n));
-        price_.assign(n + 2, kOpen);
-        price_[n] = kBlocked;      // the start, when it is not passable, until it is recorded
-        price_[n + 1] = kBlocked;  // every cell without a node
-        const Sparse sparse(sparseIndex_, static_cast<std::int32_t>(n + 1));
-        CheckNearbyCells(sparse, sparse.NodeOf(start), start, pathToMove);
+        const std::int64_t g = index.Position(start);
+        const auto startNode = static_cast<std::int32_t>(g >= 0 ? g : static_cast<std::int64_t>(positions));
+        const Sparse sparse(index, start, startNode, static_cast<std::int32_t>(positions + 1));
+        CheckNearbyCells(sparse, startNode, start, pathToMove);
     }
     return met_;
 }

@@ -22,17 +22,18 @@
 // Assumptions: the passable cells are given as a set of distinct cells (a board map's keys); the start may
 // or may not be one of them, and may lie far off the board (a bot waiting off-screen).
 //
-// Data structures: every cell the flood can touch is a node with a price slot: -2 not passable, -1 passable
-// and not yet recorded, else its price. On a board whose bounding box is not much larger than the set of
-// passable cells (any real board) the nodes are a grid over that box with a margin of two cells, column by
-// column (the board's own order, x then y), so a neighbour is the node one step (y) or one column (x) away
-// and the flood looks nothing up; a start outside the inner
-// margin has no passable neighbour and is kept aside. On a sparse set the nodes are the passable cells in
-// the order given, then the start, then one node that stands for every cell without a node, and neighbours
-// are found through an insertion-ordered hash map. The recorded cells are one list of (node, cell, price) in
-// recording order, and a wave is a stretch of it: the cells recorded in the previous pass. That order is
-// already ascending by price (every wave is recorded after the one before it), so the price map is that
-// list, turned into a map only when someone asks for it (nothing in the game does; it is for inspection).
+// Data structures: the cells are numbered by a cell index (board/cell_index.h): the board's own, which the
+// board hands over with a passable flag per position (no map of the passable cells is built), or one over
+// the cells given as a list. Every position has a price slot: -2 not passable, -1 passable and not yet
+// recorded, else its price; two more slots follow, one for the start when it has no position and one that
+// stands for every cell without a position (never passable). On a grid (which keeps a margin of two
+// positions around the cells) a neighbour is the position one step (y) or one column (x) away, so the flood
+// looks nothing up; a start that is not at least one position inside the grid's edge is two or more cells
+// away from every passable cell, has no passable neighbour and is kept aside. On a hash, neighbours are
+// found through the index's map. The recorded cells are one list of (position, cell, price) in recording
+// order, and a wave is a stretch of it: the cells recorded in the previous pass. That order is already
+// ascending by price (every wave is recorded after the one before it), so the price map is that list,
+// turned into a map only when someone asks for it (nothing in the game does; it is for inspection).
 // Buffers are kept between searches to spare allocations; no result of one search is used by the next.
 #pragma once
 
@@ -40,19 +41,19 @@
 #include <vector>
 
 #include "board/cell.h"
+#include "board/cell_index.h"
 
 namespace fc {
 
+class Field;
+
 class BotPathSearch {
   public:
-    // The passable cells of the next search, in board order.
-    template <class V>
-    void SetFreeCells(const CellMap<V>& cells) {
-        free_.clear();
-        free_.reserve(cells.Count());
-        for (const auto& e : cells) free_.push_back(e.key);
-    }
-    void SetFreeCells(const std::vector<Cell>& cells) { free_ = cells; }
+    // The passable cells of the next search: those of the board that ReturnAllowedCells(playerState)
+    // would list, read from the board's mirror. Holds while the board's tiles do not change.
+    void SetFreeCells(Field& field, BlockState playerState);
+    // The passable cells of the next search, given as a list of distinct cells.
+    void SetFreeCells(const std::vector<Cell>& cells);
 
     // Floods from `start` towards `moveToCell`. `pathToMove` is cleared and, if the target is met, holds the
     // route. Returns whether a route was written.
@@ -63,7 +64,7 @@ class BotPathSearch {
     std::size_t RecordedCount() const { return recordedCount_; }
 
   private:
-    static constexpr std::int32_t kBlocked = -2;  // not passable (or the grid's margin)
+    static constexpr std::int32_t kBlocked = -2;  // not passable (or no tile)
     static constexpr std::int32_t kOpen = -1;     // passable, not recorded yet
     static constexpr std::int32_t kNoNode = -1;
 
@@ -82,12 +83,14 @@ class BotPathSearch {
     void SetPath(const Nodes& nodes, std::int32_t node, Cell nextCheckCell, std::int32_t price,
                  std::vector<Cell>& pathToMove) const;
 
-    std::vector<Cell> free_;
+    const CellIndex* index_ = nullptr;  // the board's, or ownIndex_
+    CellIndex ownIndex_;
+    std::vector<std::uint8_t> passable_;  // by position
+    std::size_t passableCount_ = 0;
     Cell moveToCell_{0, 0};
     bool met_ = false;
-    std::vector<std::int32_t> price_;  // by node
-    CellMap<std::int32_t> sparseIndex_;
-    std::vector<WaveCell> recorded_;  // in recording order; room for four more than can be recorded
+    std::vector<std::int32_t> price_;  // by position, then the start's and the elsewhere slot
+    std::vector<WaveCell> recorded_;   // in recording order; room for four more than can be recorded
     std::size_t recordedCount_ = 0;
     mutable CellMap<int> priceMap_;
     mutable bool priceMapStale_ = false;
