@@ -52,7 +52,10 @@ std::string FlagUsage(std::string_view head, const FlagTable& table, std::string
     std::size_t column = 0;
     auto left = [](const Flag& f) {
         std::string s(f.name);
-        if (!f.metavar.empty()) s += " " + std::string(f.metavar);
+        if (!f.metavar.empty()) {
+            s += ' ';  // appended piece by piece: g++ 12 at -O3 warns falsely about " " + string
+            s += f.metavar;
+        }
         return s;
     };
     for (const Flag& f : table) column = std::max(column, left(f).size());

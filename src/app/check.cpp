@@ -1,0 +1,261 @@
+// The level check (what and why: check.h).
+#include "app/check.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "app/arena.h"
+#include "app/flags.h"
+#include "scene/level_problems.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CheckOptions {
+    int matches = 20;
+    std::uint64_t seed = 1;
+    double timeLimit = 300;
+    unsigned jobs = 0;
+    bool markdown = false;
+};
+
+FlagTable CheckTable(CheckOptions& o) {
+    return {
+        {"--matches", "N", "autopilot-against-bot matches per level (default 20; 0: only read and check)",
+         Whole(o.matches, 0, 1000000)},
+        {"--seed", "S", "seed of the first match of each level; match m plays with S + m (default 1)",
+         Whole(o.seed)},
+        {"--time-limit", "SECS", "game seconds after which a match counts as stalled (default 300)",
+         Number(o.timeLimit, 0, 1e6)},
+        {"--jobs", "N", "worker threads (default: one per core)", Whole(o.jobs, 1, 1024)},
+        {"--markdown", "", "also print the results as a table for docs/levels.md", Switch(o.markdown)},
+    };
+}
+
+// One level file to check.
+struct Entry {
+    fs::path path;                  // as named (a directory's files: the directory joined with the name)
+    fs::path dir;                   // the directory the game would load it from
+    std::optional<int> levelIndex;  // its level number in that directory, when the directory loads cleanly
+    std::optional<scene::LevelDesc> level;
+    std::vector<std::string> problems;  // formatted, with the file prefix
+    int played = -1;                    // its index among the played levels
+};
+
+std::string SizeText(const scene::LevelDesc& l) {
+    if (l.generateDefault)
+        return std::to_string(static_cast<int>(l.generateMatrix.x)) + " x " +
+               std::to_string(static_cast<int>(l.generateMatrix.y));
+    if (l.tiles.empty()) return "0 x 0";
+    int x0 = l.tiles[0].cell.x, x1 = x0, y0 = l.tiles[0].cell.y, y1 = y0;
+    for (const auto& t : l.tiles) {
+        x0 = std::min(x0, t.cell.x);
+        x1 = std::max(x1, t.cell.x);
+        y0 = std::min(y0, t.cell.y);
+        y1 = std::max(y1, t.cell.y);
+    }
+    return std::to_string(x1 - x0 + 1) + " x " + std::to_string(y1 - y0 + 1);
+}
+
+std::string Seconds(const std::optional<double>& s) {
+    if (!s) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", *s);
+    return buf;
+}
+
+std::string Percent(int part, int whole) {
+    if (whole <= 0) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f %%", 100.0 * part / whole);
+    return buf;
+}
+
+}  // namespace
+
+const char* CheckUsage() {
+    static const std::string text = [] {
+        CheckOptions o;
+        return FlagUsage(
+            "floorclaim check [options] LEVEL_FILE_OR_DIR...", CheckTable(o),
+            "Exit 0 when every level is good, 1 when a level has problems or stalled matches.\n");
+    }();
+    return text.c_str();
+}
+
+int RunCheck(const std::vector<std::string>& args) {
+    CheckOptions o;
+    const FlagTable table = CheckTable(o);
+    // Flags (and their values) go to the flag table; everything else names a level file or directory.
+    std::vector<std::string> flagArgs, named;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            named.push_back(a);
+            continue;
+        }
+        flagArgs.push_back(a);
+        const auto f = std::find_if(table.begin(), table.end(), [&](const Flag& x) { return x.name == a; });
+        if (f != table.end() && f->value.takesValue && i + 1 < args.size()) flagArgs.push_back(args[++i]);
+    }
+    if (int code = ParseFlags(flagArgs, table, "floorclaim check", CheckUsage())) return code;
+    if (named.empty()) {
+        std::fprintf(stderr, "floorclaim check: name at least one level file or directory\n%s", CheckUsage());
+        return 2;
+    }
+    if (o.matches > 0 && o.seed > UINT64_MAX - static_cast<std::uint64_t>(o.matches)) {
+        std::fprintf(stderr, "floorclaim check: --seed is too large for that many matches\n%s", CheckUsage());
+        return 2;
+    }
+
+    // Read every file, each on its own.
+    std::vector<Entry> entries;
+    std::vector<std::string> looseProblems;  // about a directory as a whole
+    for (const std::string& n : named) {
+        const fs::path p(n);
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) {
+            const scene::LevelSet set = scene::LoadLevelDir(p);
+            std::vector<fs::path> files;
+            for (const auto& de : fs::directory_iterator(p, ec))
+                if (de.path().extension() == ".level" && de.is_regular_file(ec)) files.push_back(de.path());
+            std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+                return a.filename().string() < b.filename().string();
+            });
+            if (files.empty())
+                for (const auto& e : set.errors) looseProblems.push_back(scene::FormatError(e));
+            int index = 0;
+            for (const fs::path& f : files) {
+                Entry e;
+                e.path = f;
+                e.dir = p;
+                scene::LevelSet one;
+                if (scene::LoadLevelFile(f, one)) {
+                    e.level = one.levels[0];
+                    if (set.errors.empty()) e.levelIndex = index;
+                    ++index;
+                }
+                for (const auto& err : one.errors) e.problems.push_back(scene::FormatError(err));
+                entries.push_back(std::move(e));
+            }
+        } else {
+            Entry e;
+            e.path = p;
+            e.dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+            scene::LevelSet one;
+            if (scene::LoadLevelFile(p, one)) {
+                e.level = one.levels[0];
+                if (fs::is_directory(e.dir, ec)) {
+                    const scene::LevelSet set = scene::LoadLevelDir(e.dir);
+                    if (set.errors.empty()) {
+                        for (std::size_t i = 0; i < set.levels.size(); ++i)
+                            if (set.levels[i].file == e.level->file) e.levelIndex = static_cast<int>(i);
+                    }
+                }
+            }
+            for (const auto& err : one.errors) e.problems.push_back(scene::FormatError(err));
+            entries.push_back(std::move(e));
+        }
+    }
+    for (Entry& e : entries)
+        if (e.level)
+            for (const std::string& m : scene::FindLevelProblems(*e.level))
+                e.problems.push_back(e.path.string() + ": " + m);
+
+    // Play the levels that parsed.
+    auto played = std::make_shared<scene::LevelSet>();
+    for (Entry& e : entries) {
+        if (!e.level) continue;
+        e.played = static_cast<int>(played->levels.size());
+        played->levels.push_back(*e.level);
+    }
+    std::vector<LevelSummary> summary;
+    if (o.matches > 0 && !played->levels.empty()) {
+        ArenaOptions a;
+        a.matches = o.matches;
+        a.seed = o.seed;
+        a.timeLimit = o.timeLimit;
+        a.jobs = o.jobs;
+        const unsigned jobs = a.jobs ? a.jobs : std::max(1u, std::thread::hardware_concurrency());
+        std::fprintf(stderr, "check: %zu level%s x %d matches on %u worker%s\n", played->levels.size(),
+                     played->levels.size() == 1 ? "" : "s", o.matches, jobs, jobs == 1 ? "" : "s");
+        try {
+            const std::vector<MatchResult> results =
+                PlayArena(played, a, [](std::size_t done, std::size_t total) {
+                    std::fprintf(stderr, "check: %zu/%zu matches played\n", done, total);
+                });
+            summary = SummariseArena(*played, results);
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "floorclaim check: %s\n", ex.what());
+            return 1;
+        }
+    }
+
+    // The report.
+    bool bad = !looseProblems.empty();
+    for (const std::string& m : looseProblems) std::printf("%s\n", m.c_str());
+    const auto frames = static_cast<std::uint64_t>(o.timeLimit * 60.0 + 0.5);
+    int good = 0;
+    for (const Entry& e : entries) {
+        for (const std::string& m : e.problems) std::printf("%s\n", m.c_str());
+        bool levelBad = !e.problems.empty();
+        if (e.level && e.played >= 0 && static_cast<std::size_t>(e.played) < summary.size()) {
+            const LevelSummary& s = summary[static_cast<std::size_t>(e.played)];
+            std::printf("%s: %s, %s: autopilot won %d of %d (%s), median %s s, longest %s s, %zu stalled\n",
+                        e.path.string().c_str(), e.level->name.c_str(), SizeText(*e.level).c_str(),
+                        s.playerWins, s.matches, Percent(s.playerWins, s.matches).c_str(),
+                        Seconds(s.medianSeconds).c_str(), Seconds(s.longestSeconds).c_str(),
+                        s.stalled.size());
+            for (const std::uint64_t seed : s.stalled) {
+                const std::string level = e.levelIndex ? std::to_string(*e.levelIndex) : "?";
+                std::printf(
+                    "  stalled, seed %llu:  floorclaim sim --level-dir %s --level %s --seed %llu "
+                    "--autopilot --frames %llu --board\n",
+                    static_cast<unsigned long long>(seed), e.dir.string().c_str(), level.c_str(),
+                    static_cast<unsigned long long>(seed), static_cast<unsigned long long>(frames));
+            }
+            levelBad = levelBad || !s.stalled.empty();
+        } else if (e.level && !levelBad) {
+            std::printf("%s: %s, %s: no problems found\n", e.path.string().c_str(), e.level->name.c_str(),
+                        SizeText(*e.level).c_str());
+        }
+        good += levelBad ? 0 : 1;
+        bad = bad || levelBad;
+    }
+    std::printf("check: %zu level file%s, %d good, %zu with problems\n", entries.size(),
+                entries.size() == 1 ? "" : "s", good, entries.size() - static_cast<std::size_t>(good));
+
+    if (o.markdown) {
+        std::printf("\n| level | file | name | size | autopilot wins | median s | longest s | stalled |\n");
+        std::printf("|---|---|---|---|---|---|---|---|\n");
+        for (const Entry& e : entries) {
+            if (!e.level) continue;
+            const std::string level = e.levelIndex ? std::to_string(*e.levelIndex) : "-";
+            if (e.played >= 0 && static_cast<std::size_t>(e.played) < summary.size()) {
+                const LevelSummary& s = summary[static_cast<std::size_t>(e.played)];
+                std::printf("| %s | `%s` | %s | %s | %s | %s | %s | %zu |\n", level.c_str(),
+                            e.level->file.c_str(), e.level->name.c_str(), SizeText(*e.level).c_str(),
+                            Percent(s.playerWins, s.matches).c_str(), Seconds(s.medianSeconds).c_str(),
+                            Seconds(s.longestSeconds).c_str(), s.stalled.size());
+            } else {
+                std::printf("| %s | `%s` | %s | %s | - | - | - | - |\n", level.c_str(), e.level->file.c_str(),
+                            e.level->name.c_str(), SizeText(*e.level).c_str());
+            }
+        }
+    }
+    return bad ? 1 : 0;
+}
+
+}  // namespace app
