@@ -8,11 +8,13 @@
 // that root cannot bypass, and those tests always run.
 #include "platform/store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "platform/data_dir.h"
 
@@ -361,6 +364,10 @@ TYPED_TEST(BothStoresTest, DamagedFileIsSetAsideReportedOnceAndDefaultsApply) {
         {"K=1", "parse error at byte [0-9]+"},
         {"[1, 2]", "top level is a JSON array"},
         {R"("K")", "top level is a JSON string"},
+        // Numbers too large for a double: the JSON reader throws out_of_range, not a parse error.
+        {"1e400", "out of range.*1e400"},
+        {R"({"K": {"v": 1e999}})", "out of range.*1e999"},
+        {R"({"K": -1e999})", "out of range"},
     };
     for (auto& shape : TypeParam::WrongShapes()) cases.push_back(shape);
     const std::regex asideName(
@@ -439,6 +446,80 @@ TYPED_TEST(BothStoresTest, LeftoverTemporaryFileIsIgnoredAndReplaced) {
     EXPECT_FALSE(fs::exists(this->Tmp()));
     EXPECT_TRUE(this->SetAsideFiles(this->File()).empty());
     EXPECT_EQ(this->Get(this->Open()), 5);
+}
+
+TYPED_TEST(BothStoresTest, ALeftoverTemporaryFileIsRemovedOnOpening) {
+    WriteBytes(this->File(), TypeParam::FileWith("K", 3));
+    WriteBytes(this->Tmp(), R"({"K": {"v)");  // what a run killed between write and rename leaves
+    auto store = this->Open();
+    EXPECT_FALSE(fs::exists(this->Tmp()));
+    EXPECT_EQ(this->Get(store), 3);
+    EXPECT_TRUE(this->errors_.empty());
+}
+
+// Shows up as a writer of `fifo` every millisecond until stopped. A reader that opens a FIFO without
+// O_NONBLOCK waits for a writer; with this one around such a wait ends (with an empty read) instead of
+// hanging the test, so a store that blocks fails on the reason rather than never finishing.
+class FifoUnblocker {
+  public:
+    explicit FifoUnblocker(fs::path fifo) : fifo_(std::move(fifo)), thread_([this] { Run(); }) {}
+    ~FifoUnblocker() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    void Run() {
+        while (!stop_) {
+            const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            ::usleep(1000);
+        }
+    }
+    fs::path fifo_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TYPED_TEST(BothStoresTest, OnlyRegularFilesUpToTheCapAreReadAndNothingBlocks) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const std::string large = "{}" + std::string(DurableFile::kMaxBytes, ' ');  // valid JSON, too large
+    const std::vector<Case> cases{
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         R"(not a regular file \(a character device\))"},
+        {"link to /dev/urandom", [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); },
+         R"(not a regular file \(a character device\))"},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         R"(not a regular file \(a FIFO\))"},
+        {"above the cap", [&](const fs::path& p) { WriteBytes(p, large); },
+         "larger than 1048576 bytes \\(1048578 bytes\\)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        this->errors_.clear();
+        for (const auto& entry : fs::directory_iterator(this->dir_)) fs::remove_all(entry.path());
+        c.make(this->File());
+        const fs::file_type kind = fs::symlink_status(this->File()).type();
+        {
+            FifoUnblocker unblocker(this->File());
+            auto store = this->Open();
+            ASSERT_EQ(this->errors_.size(), 1u);
+            EXPECT_TRUE(std::regex_search(this->errors_[0], std::regex(c.reason))) << this->errors_[0];
+            EXPECT_FALSE(TypeParam::Has(store, "K"));
+            // The odd file itself is what is set aside: the link, the FIFO, the large file.
+            EXPECT_FALSE(fs::exists(fs::symlink_status(this->File())));
+            const std::vector<fs::path> aside = this->SetAsideFiles(this->File());
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(fs::symlink_status(aside[0]).type(), kind);
+            ASSERT_TRUE(TypeParam::Put(store, "K", 4));
+        }
+        EXPECT_EQ(this->Get(this->Open()), 4);
+        EXPECT_EQ(this->errors_.size(), 1u);
+    }
 }
 
 TYPED_TEST(BothStoresTest, OnlyATemporaryFileMeansNothingSaved) {

@@ -1,7 +1,17 @@
+// What the programs share; see app_common.h. Scratch directories carry their owner's pid in the name, and a
+// stale one is one whose owner no longer exists (kill(pid, 0) fails with ESRCH); a pid in use by another
+// program keeps its directory until that program is gone too, which errs on the side of keeping.
 #include "app/app_common.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "platform/data_dir.h"
 
@@ -34,18 +44,73 @@ bool PrepareOrReport(const fs::path& dir, const char* program) {
     return false;
 }
 
-ScratchDir::ScratchDir(const std::string& stem) {
+namespace {
+
+constexpr const char* kScratchPrefix = "floorclaim-";
+
+// The pid in "floorclaim-<stem>-<pid>-<random>", or 0 when the name is not a scratch directory's.
+pid_t OwnerOf(const std::string& name) {
+    if (name.rfind(kScratchPrefix, 0) != 0) return 0;
+    const std::size_t last = name.rfind('-');
+    if (last == std::string::npos || last == 0) return 0;
+    const std::size_t before = name.rfind('-', last - 1);
+    if (before == std::string::npos || before < std::string(kScratchPrefix).size()) return 0;
+    const std::string pid = name.substr(before + 1, last - before - 1);
+    const std::string random = name.substr(last + 1);
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 10 &&
+               std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pid) || !digits(random)) return 0;
+    const unsigned long long value = std::stoull(pid);
+    if (value == 0 || value > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return 0;
+    return static_cast<pid_t>(value);
+}
+
+bool ProcessIsGone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir(std::string stem) : stem_(std::move(stem)) {}
+
+const fs::path& ScratchDir::Path() {
+    if (!path_.empty()) return path_;
     std::random_device rd;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return path_;
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-        fs::path p = fs::temp_directory_path() / ("floorclaim-" + stem + "-" + std::to_string(rd()));
-        std::error_code ec;
+        fs::path p =
+            temp / (kScratchPrefix + stem_ + "-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         if (fs::create_directory(p, ec)) path_ = p;
     }
+    return path_;
 }
 
 ScratchDir::~ScratchDir() {
     std::error_code ec;
     if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+std::size_t RemoveStaleScratchDirs(const fs::path& tempDir) {
+    std::error_code ec;
+    const fs::path dir = tempDir.empty() ? fs::temp_directory_path(ec) : tempDir;
+    if (ec) return 0;
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::error_code statError;
+        if (!entry.is_directory(statError) || entry.is_symlink(statError)) continue;
+        const pid_t owner = OwnerOf(entry.path().filename().string());
+        if (owner != 0 && owner != ::getpid() && ProcessIsGone(owner)) stale.push_back(entry.path());
+    }
+    std::size_t removed = 0;
+    for (const fs::path& p : stale) {
+        std::error_code removeError;
+        if (fs::remove_all(p, removeError) > 0 && !removeError) ++removed;
+    }
+    return removed;
 }
 
 void ScratchDir::Empty() const {

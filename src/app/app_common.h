@@ -3,6 +3,7 @@
 // arena workers').
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,21 +24,30 @@ std::shared_ptr<const scene::LevelSet> LoadLevelsOrReport(const std::filesystem:
 // with `program`.
 bool PrepareOrReport(const std::filesystem::path& dir, const char* program);
 
-// A fresh directory under the system's temporary directory, removed with everything in it when the object
-// goes. Path() is empty when no directory could be made.
+// A fresh directory under the system's temporary directory, made only when first asked for (a run given its
+// own data directory never makes one) and removed with everything in it when the object goes. Its name,
+// "floorclaim-<stem>-<pid>-<random>", says which process owns it, so that the directories of runs that were
+// killed can be found and removed later (RemoveStaleScratchDirs).
 class ScratchDir {
   public:
-    explicit ScratchDir(const std::string& stem);
+    explicit ScratchDir(std::string stem);
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
+    // Makes the directory on the first call; empty when no directory could be made.
+    const std::filesystem::path& Path();
     // Removes what the directory holds, keeping the directory.
     void Empty() const;
 
   private:
+    std::string stem_;
     std::filesystem::path path_;
 };
+
+// Removes the scratch directories under `tempDir` (the system's temporary directory by default) whose
+// owning process is gone: a run killed with SIGKILL cannot remove its own. Directories of live processes,
+// and everything not named like a scratch directory, are left alone. Returns how many were removed.
+std::size_t RemoveStaleScratchDirs(const std::filesystem::path& tempDir = {});
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_common.h"
 #include "app/arena.h"
 #include "app/check.h"
 #include "app/play.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    app::RemoveStaleScratchDirs();  // left by runs that were killed
     if (!args.empty() && args[0] == "sim") return app::RunSim({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "arena") return app::RunArena({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "check") return app::RunCheck({args.begin() + 1, args.end()});

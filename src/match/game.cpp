@@ -4,6 +4,8 @@
 // registry of movers is a vector in registration order, filled by the painters on their first frame.
 #include "match/game.h"
 
+#include <limits>
+
 #include "board/block_t.h"
 #include "board/place_empty_walls.h"
 #include "movers/cube_movement.h"
@@ -143,7 +145,10 @@ void Game::LevelEnded(bool isWin) {
 }
 
 void Game::NextLevel() {
-    CurrentLevel(CurrentLevel() + 1);
+    // The level number saturates: a win at the largest int replays that number, never a negative one, so
+    // the saved progress never goes backwards.
+    const int level = CurrentLevel();
+    CurrentLevel(level < std::numeric_limits<int>::max() ? level + 1 : level);
     engine::LoadScene(0);
 }
 

@@ -1,6 +1,8 @@
 // Durable whole-file reads and writes with POSIX calls, so that every failure has an errno.
 //
-// Read: open, read to the end (retrying EINTR), close; ENOENT or ENOTDIR on open is a missing file.
+// Read: unlink a leftover "<file>.tmp"; open with O_NONBLOCK (a FIFO must not hang the start), fstat, refuse
+// what is not a regular file or is above the cap, read to the end (retrying EINTR, never more than the cap
+// plus one byte, since the file may grow meanwhile), close; ENOENT or ENOTDIR on open is a missing file.
 // Write: unlink a leftover "<file>.tmp", create it exclusively, write, fsync, close, [test hook], rename over
 // the file, fsync the directory. On failure the temporary file is removed and the error names the step, the
 // path and strerror.
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -45,6 +48,14 @@ std::string SyncDirectory(const fs::path& dir) {
     if (::fsync(fd) != 0) error = "cannot sync directory " + dir.string() + ": " + ErrnoText(errno);
     ::close(fd);
     return error;
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
 }
 
 std::string LocalTimeStamp() {
@@ -128,26 +139,42 @@ void DurableFile::Report(const std::string& message) const {
 
 DurableFile::ReadResult DurableFile::Read() const {
     ReadResult result;
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    fs::path tmp = file_;
+    tmp += ".tmp";
+    ::unlink(tmp.c_str());  // best effort: a leftover that stays is replaced by the next write anyway
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR) return result;
         result.outcome = ReadOutcome::kUnreadable;
-        result.error = ErrnoText(err);
+        result.reason = "cannot read it: " + ErrnoText(err);
         return result;
+    }
+    auto unreadable = [&](std::string reason) {
+        ::close(fd);
+        result.outcome = ReadOutcome::kUnreadable;
+        result.reason = std::move(reason);
+        result.text.clear();
+        return result;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return unreadable("cannot read it: " + ErrnoText(errno));
+    if (S_ISDIR(st.st_mode)) return unreadable("cannot read it: " + ErrnoText(EISDIR));
+    if (!S_ISREG(st.st_mode)) return unreadable("not a regular file (" + KindOf(st.st_mode) + ")");
+    const std::string tooLarge = "larger than " + std::to_string(kMaxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxBytes) {
+        return unreadable(tooLarge + " (" + std::to_string(st.st_size) + " bytes)");
     }
     char buffer[1 << 14];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             result.text.append(buffer, static_cast<std::size_t>(n));
+            if (result.text.size() > kMaxBytes) return unreadable(tooLarge);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            result.outcome = ReadOutcome::kUnreadable;
-            result.error = ErrnoText(errno);
-            ::close(fd);
-            return result;
+            return unreadable("cannot read it: " + ErrnoText(errno));
         }
     }
     ::close(fd);

@@ -4,7 +4,10 @@
 //
 // What it must do:
 //   - Read: the file's bytes, or "missing" (no file; a parent that is not a directory counts as no file), or
-//     "unreadable" with the system's reason.
+//     "unreadable" with the reason. Only a regular file of at most kMaxBytes is read: anything else (a
+//     directory, a FIFO, a device such as a link to /dev/zero, a file above the cap) is unreadable, and
+//     opening never blocks (O_NONBLOCK, then fstat). A leftover "<file>.tmp" from a run that was killed
+//     between writing it and renaming it is removed on reading: it was never the truth.
 //   - Write: durable when it returns. The new text goes to "<file>.tmp" in the same directory, which is
 //     fsynced, renamed over the file, and then the directory is fsynced so that the rename itself is on
 //     disk. A crash at any point leaves either the old file or the new one, never a mix. A leftover
@@ -18,6 +21,7 @@
 // is one line through the ErrorReporter naming the step, the path and strerror.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -32,9 +36,11 @@ class DurableFile {
     enum class ReadOutcome { kMissing, kRead, kUnreadable };
     struct ReadResult {
         ReadOutcome outcome = ReadOutcome::kMissing;
-        std::string text;   // the bytes, for kRead
-        std::string error;  // why, for kUnreadable
+        std::string text;    // the bytes, for kRead
+        std::string reason;  // why, for kUnreadable ("cannot read it: Permission denied")
     };
+    // A stored file is a few hundred bytes; anything this large is not one of ours.
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
 
     // `label` names the file in reports ("save file", "preference file").
     DurableFile(std::filesystem::path file, std::string label, ErrorReporter onError);

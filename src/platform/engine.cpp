@@ -655,7 +655,15 @@ void Engine::Log(std::string text, bool error) {
     LogEntry e{frame_, time_, error, std::move(text)};
     if (trace_) Emit(error ? "error" : "log", {{"text", e.text}});
     if (onLog) onLog(e);
+    ++logLines_;
+    if (logCapacity_ == 0) return;
+    if (log_.size() >= logCapacity_) log_.pop_front();
     log_.push_back(std::move(e));
+}
+
+void Engine::SetLogCapacity(std::size_t lines) {
+    logCapacity_ = lines;
+    while (log_.size() > logCapacity_) log_.pop_front();
 }
 
 }  // namespace engine

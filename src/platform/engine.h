@@ -16,6 +16,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -291,8 +294,15 @@ class Engine {
     Random& Rng() { return rng_; }
     PhysicsWorld& Physics() { return *physics_; }
 
+    // The debug log. Every line goes to the trace and to onLog as it is written; the engine itself keeps only
+    // the most recent LogCapacity() lines (oldest dropped first), so a long run or many restarts do not grow
+    // its memory. LogLines() counts every line ever written.
+    static constexpr std::size_t kDefaultLogCapacity = 4096;
     void Log(std::string text, bool error = false);
-    const std::vector<LogEntry>& LogEntries() const { return log_; }
+    const std::deque<LogEntry>& LogEntries() const { return log_; }
+    std::uint64_t LogLines() const { return logLines_; }
+    std::size_t LogCapacity() const { return logCapacity_; }
+    void SetLogCapacity(std::size_t lines);      // drops the oldest kept lines beyond the new capacity
     std::function<void(const LogEntry&)> onLog;  // e.g. print to the terminal
     // Debug rays are drawn only in development views; the engine counts them (searches draw many, so inline).
     void DrawRay(Vec3, Vec3, Color, float) { ++rays_; }
@@ -418,7 +428,9 @@ class Engine {
     InputState input_;
     Random rng_;
     std::unique_ptr<PhysicsWorld> physics_;
-    std::vector<LogEntry> log_;
+    std::deque<LogEntry> log_;  // the most recent lines, at most logCapacity_
+    std::size_t logCapacity_ = kDefaultLogCapacity;
+    std::uint64_t logLines_ = 0;
     std::uint64_t rays_ = 0;
     TraceSink* trace_ = nullptr;
     KeyValueStore* saveStore_ = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/store.h"
 
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -30,20 +31,23 @@ void LoadStoreFile(DurableFile& file, const std::function<std::string(const json
     if (read.outcome == DurableFile::ReadOutcome::kMissing) return;
     std::string reason;
     if (read.outcome == DurableFile::ReadOutcome::kUnreadable) {
-        reason = "cannot read it: " + read.error;
+        reason = read.reason;
     } else {
-        json doc;
+        // Whatever goes wrong while reading or shaping the text makes the file damaged, whatever the kind of
+        // exception: a number too large for a double, for one, is out_of_range rather than a parse error.
         try {
-            doc = json::parse(read.text);
-        } catch (const json::parse_error& e) {
-            reason = "not JSON: parse error at byte " + std::to_string(e.byte) + ": " + e.what();
-        }
-        if (reason.empty()) {
+            const json doc = json::parse(read.text);
             if (!doc.is_object()) {
                 reason = std::string("the top level is a JSON ") + doc.type_name() + ", not an object";
             } else {
                 reason = accept(doc);
             }
+        } catch (const json::parse_error& e) {
+            reason = "not JSON: parse error at byte " + std::to_string(e.byte) + ": " + e.what();
+        } catch (const json::out_of_range& e) {
+            reason = std::string("a value out of range: ") + e.what();
+        } catch (const std::exception& e) {
+            reason = std::string("cannot take it in: ") + e.what();
         }
     }
     if (!reason.empty()) file.SetAside(reason);
@@ -145,6 +149,16 @@ StoreRecord KeyValueStore::Load(const std::string& key, const StoreRecord& fallb
         if (std::optional<StoreValue> fitted = Fit(stored->second, value)) value = std::move(*fitted);
     }
     return result;
+}
+
+const StoreRecord* KeyValueStore::Find(const std::string& key) const {
+    const auto found = records_.find(key);
+    return found == records_.end() ? nullptr : &found->second;
+}
+
+void KeyValueStore::SetAsideAsDamaged(const std::string& reason) {
+    records_.clear();
+    file_.SetAside(reason);
 }
 
 bool KeyValueStore::Save(const std::string& key, const StoreRecord& record) {

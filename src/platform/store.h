@@ -53,6 +53,14 @@ class KeyValueStore {
     // fits only a string. Stored fields that fallback lacks are not returned. Absent key -> fallback.
     StoreRecord Load(const std::string& key, const StoreRecord& fallback) const;
 
+    // The record as stored, without a fallback merged in; nullptr when the key is absent. For callers that
+    // check what was stored against their own rules.
+    const StoreRecord* Find(const std::string& key) const;
+
+    // The caller found the stored data unusable by its own rules (a level number that is negative, say): the
+    // file is set aside and reported like any damaged file, with `reason`, and the store starts empty.
+    void SetAsideAsDamaged(const std::string& reason);
+
     // Replaces the record under key and writes the whole file durably before returning. Returns false and
     // reports once through onError (file path and system error) when the write fails; the in-memory value
     // is still updated so the run goes on with it. A record that cannot be written as JSON (a NaN or
