@@ -5,6 +5,7 @@
 #include "scene/level_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -159,6 +160,27 @@ std::vector<BadCase> BadCases() {
         {"coordinate out of range",
          "bot: 0 2000000\n" + std::string("grid:\n1.\n..\nend\n"),
          {{1, "'bot' value 2000000 is out of range"}}},
+        // Numbers are finite and whole numbers fit: no NaN or infinity, nothing that overflows.
+        {"infinite speed", "bot_speed: inf\n" + kGrid, {{1, "bad number 'inf' in 'bot_speed'"}}},
+        {"negative infinite speed", "bot_speed: -inf\n" + kGrid, {{1, "bad number '-inf' in 'bot_speed'"}}},
+        {"speed beyond a float",
+         "player_speed: 1e39\n" + kGrid,
+         {{1, "bad number '1e39' in 'player_speed'"}}},
+        {"hex speed", "player_speed: 0x2\n" + kGrid, {{1, "bad number '0x2' in 'player_speed'"}}},
+        {"NaN position", "field_position: 0 nan 0\n" + kGrid, {{1, "bad number 'nan' in 'field_position'"}}},
+        {"infinite walls corner",
+         "walls: 3 3 at 0 0 infinity\n" + kGrid,
+         {{1, "bad number 'infinity' in 'walls'"}}},
+        {"coordinate beyond an int",
+         "origin: 4294967296 0\n" + kGrid,
+         {{1, "bad number '4294967296' in 'origin'"}}},
+        {"two signs", "origin: +-1 0\n" + kGrid, {{1, "bad number '+-1' in 'origin'"}}},
+        // The name goes into the trace, which must stay JSON.
+        {"name not UTF-8", "name: Caf\xe9\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
+        {"name with an overlong form", "name: a\xc0\xaf" "b\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
+        {"name with a surrogate", "name: \xed\xa0\x80\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
+        {"name cut short", "name: \xe2\x98\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
+        {"name above U+10FFFF", "name: \xf4\x90\x80\x80\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
     };
 }
 
@@ -345,6 +367,21 @@ TEST(LevelFileParse, CrlfLineEndsAndAByteOrderMarkAreAccepted) {
     EXPECT_EQ(level.tiles.size(), 4u);
 }
 
+TEST(LevelFileParse, NamesInUtf8AreKeptAndAFileNameThatIsNotUtf8NeedsAName) {
+    LevelDesc level;
+    ASSERT_TRUE(ParseErrors("name: Caf\xc3\xa9 \xe2\x98\x85 \xf0\x9f\x8e\xb2\n" + kGrid, &level).empty());
+    EXPECT_EQ(level.name, "Caf\xc3\xa9 \xe2\x98\x85 \xf0\x9f\x8e\xb2");
+    std::vector<LoadError> errors;
+    ParseLevel(kGrid, "01-caf\xe9.level", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 0);
+    EXPECT_EQ(errors[0].message, "the file name is not valid UTF-8 text; give the level a 'name:'");
+    errors.clear();
+    level = ParseLevel("name: Cafe\n" + kGrid, "01-caf\xe9.level", errors);
+    EXPECT_TRUE(errors.empty()) << Describe(errors);
+    EXPECT_EQ(level.name, "Cafe");
+}
+
 TEST(LevelFileParse, FormatErrorNamesFileAndLine) {
     EXPECT_EQ(FormatError({"levels/03-ring.level", 12, "unknown tile character 'Z' (column 5)"}),
               "levels/03-ring.level:12: unknown tile character 'Z' (column 5)");
@@ -382,7 +419,7 @@ TEST_F(TempDir, EmptyDirectoryIsAnError) {
 TEST_F(TempDir, DirectoryWithoutLevelFilesIsAnError) {
     Write("notes.txt", kGrid);
     Write("01-a.level~", kGrid);
-    fs::create_directory(dir_ / "sub.level");
+    fs::create_directory(dir_ / "sub");
     const LevelSet set = LoadLevelDir(dir_);
     EXPECT_TRUE(set.levels.empty());
     ASSERT_EQ(set.errors.size(), 1u);
@@ -421,6 +458,35 @@ TEST_F(TempDir, UnreadableFileIsAnError) {
     EXPECT_NE(set.errors[0].message.find("file not found"), std::string::npos);
     EXPECT_NE(set.errors[1].message.find("not a regular file"), std::string::npos);
     EXPECT_TRUE(set.levels.empty());
+}
+
+TEST_F(TempDir, AnEntryThatIsNotARegularFileIsALevelProblem) {
+    // Each would otherwise be skipped and shift the numbering of the levels after it.
+    Write("01-good.level", kGrid);
+    fs::create_directory(dir_ / "02-folder.level");
+    ASSERT_EQ(mkfifo((dir_ / "03-fifo.level").c_str(), 0600), 0);
+    fs::create_symlink(dir_ / "nowhere", dir_ / "04-dangling.level");
+    fs::create_symlink(dir_ / "05-loop.level", dir_ / "05-loop.level");
+    fs::create_symlink(dir_ / "01-good.level", dir_ / "06-link.level");  // a link to a file is fine
+    const LevelSet set = LoadLevelDir(dir_);
+    ASSERT_EQ(set.levels.size(), 2u) << Describe(set.errors);
+    EXPECT_EQ(set.levels[1].file, "06-link.level");
+    ASSERT_EQ(set.errors.size(), 4u) << Describe(set.errors);
+    const char* names[] = {"02-folder.level", "03-fifo.level", "04-dangling.level", "05-loop.level"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(FormatError(set.errors[i]), (dir_ / names[i]).string() + ": not a regular file");
+}
+
+TEST_F(TempDir, AFileAboveTheSizeCapIsRefusedBeforeItIsRead) {
+    const fs::path big = dir_ / "big.level";
+    Write("big.level", kGrid);
+    fs::resize_file(big, kMaxLevelFileBytes + 1);  // sparse: costs no disk
+    LevelSet set;
+    EXPECT_FALSE(LoadLevelFile(big, set));
+    ASSERT_EQ(set.errors.size(), 1u);
+    EXPECT_EQ(set.errors[0].line, 0);
+    EXPECT_EQ(set.errors[0].message, "the file is too large (" + std::to_string(kMaxLevelFileBytes + 1) +
+                                         " bytes; at most " + std::to_string(kMaxLevelFileBytes) + ")");
 }
 
 // --- The shipped levels -------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 // `floorclaim sim` as a designer or a script runs it: flags, errors and their exit codes, the board
 // picture, and the same trace for the same levels, seed and input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "session_fixture.h"
@@ -72,6 +74,59 @@ TEST(SimCliTest, AnUnreadableScriptNamesItsLine) {
     const Result r = RunFloorclaim("sim --frames 5 --level-dir " + kLevels + " --input " + script.string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("bad.script:3: unknown command 'wobble'"), std::string::npos) << r.out;
+}
+
+TEST(SimCliTest, AnInputScriptThatIsNotARegularFileExitsTwoAtOnce) {
+    // A device or a FIFO would otherwise be read without end, or block the run before its first frame.
+    Dirs d;
+    const fs::path fifo = d.root / "fifo.script";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& input : {std::string("/dev/zero"), d.root.string(), fifo.string()}) {
+        const Result r = RunFloorclaim("sim --frames 5 --level-dir " + kLevels + " --input " + input);
+        EXPECT_EQ(r.code, 2) << input << ": " << r.out;
+        EXPECT_NE(r.out.find(input + ": cannot read the input script: not a regular file"), std::string::npos)
+            << r.out;
+    }
+}
+
+TEST(SimCliTest, ATraceThatCannotBeWrittenIsAnErrorWithExitThree) {
+    Dirs d;
+    for (const std::string& trace : {std::string("/dev/full"), (d.root / "no-dir" / "t.jsonl").string()}) {
+        const Result r = RunFloorclaim("sim --frames 300 --level-dir " + kLevels + " --trace " + trace);
+        EXPECT_EQ(r.code, 3) << trace << ": " << r.out;
+        EXPECT_NE(r.out.find("cannot write the trace file " + trace + ": "), std::string::npos) << r.out;
+    }
+}
+
+TEST(SimCliTest, ALevelEntryThatIsNotARegularFileStopsTheRun) {
+    Dirs d;
+    d.Write("levels/01-a.level", "grid:\n1.\n.2\nend\n");
+    fs::create_directory(d.root / "levels" / "02-b.level");
+    d.Write("levels/03-c.level", "grid:\n1.\n.2\nend\n");
+    const Result r = RunFloorclaim("sim --frames 5 --level 1 --level-dir " + (d.root / "levels").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find((d.root / "levels" / "02-b.level").string() + ": not a regular file"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(SimCliTest, ALevelNameThatIsNotUtf8StopsTheRunAndEveryTraceLineIsJson) {
+    Dirs d;
+    d.Write("bad/01-a.level", "name: Caf\xe9\ngrid:\n1.\n.2\nend\n");
+    const Result bad = RunFloorclaim("sim --frames 5 --level-dir " + (d.root / "bad").string());
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.out.find("01-a.level:1: 'name' is not valid UTF-8 text"), std::string::npos) << bad.out;
+    d.Write("good/01-a.level", "name: Caf\xc3\xa9\ngrid:\n1.\n.2\nend\n");
+    const fs::path trace = d.root / "t.jsonl";
+    const Result good = RunFloorclaim("sim --frames 5 --level-dir " + (d.root / "good").string() +
+                                      " --trace " + trace.string());
+    ASSERT_EQ(good.code, 0) << good.out;
+    std::istringstream lines(Read(trace));
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    EXPECT_GT(count, 0);
+    EXPECT_NE(Read(trace).find("\"name\":\"Caf\xc3\xa9\""), std::string::npos);
 }
 
 TEST(SimCliTest, MalformedLevelsAreAllReportedAndNothingIsWritten) {

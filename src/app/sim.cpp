@@ -1,11 +1,11 @@
 // The headless simulation: parse the flags, load the levels (every problem reported, nothing written when
 // one is found), prepare the data directory, run the frames with the input script, write the trace, print
-// the board. Exit codes: 0 done, 1 the levels or the data directory are unusable, 2 bad usage or script.
+// the board. Exit codes: 0 done, 1 the levels or the data directory are unusable, 2 bad usage or script,
+// 3 the trace could not be written (the run stops at the first line that fails).
 #include "app/sim.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -13,6 +13,7 @@
 #include "app/flags.h"
 #include "platform/data_dir.h"
 #include "platform/input_script.h"
+#include "platform/trace.h"
 #include "scene/game_session.h"
 #include "scene/level_file.h"
 
@@ -62,19 +63,6 @@ const char* SimUsage() {
 
 namespace {
 
-class FileTrace : public engine::TraceSink {
-  public:
-    explicit FileTrace(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
-    bool ok() const { return static_cast<bool>(out_); }
-    void Write(std::uint64_t frame, double time, std::string_view event,
-               std::initializer_list<engine::TraceField> fields) override {
-        out_ << engine::FormatTraceLine(frame, time, event, fields) << '\n';
-    }
-
-  private:
-    std::ofstream out_;
-};
-
 int Run(const SimFlags& f) {
     const auto levels = LoadLevelsOrReport(f.levelDir.empty() ? DefaultLevelDir() : f.levelDir, "floorclaim");
     if (!levels) return 1;
@@ -86,12 +74,12 @@ int Run(const SimFlags& f) {
             return 2;
         }
     }
-    std::unique_ptr<FileTrace> trace;
+    std::unique_ptr<engine::FileTrace> trace;
     if (f.trace) {
-        trace = std::make_unique<FileTrace>(*f.trace);
+        trace = std::make_unique<engine::FileTrace>(*f.trace);
         if (!trace->ok()) {
-            std::fprintf(stderr, "floorclaim sim: cannot write the trace file %s\n", f.trace->c_str());
-            return 2;
+            std::fprintf(stderr, "floorclaim sim: %s\n", trace->problem().c_str());
+            return 3;
         }
     }
     ScratchDir temp("sim");
@@ -117,7 +105,9 @@ int Run(const SimFlags& f) {
         scene::GameSession session(levels, options);
         session.SetScript(f.input ? &script : nullptr);
         session.SetTrace(trace.get());
-        for (; frames < f.frames && !session.QuitRequested(); ++frames) session.Step(f.dt);
+        // A trace that can no longer be written ends the run: what follows could not be compared.
+        for (; frames < f.frames && !session.QuitRequested() && (!trace || trace->ok()); ++frames)
+            session.Step(f.dt);
         if (f.board) std::printf("%s", session.BoardPicture().c_str());
         if (f.board) {
             const auto won = session.Won();
@@ -126,6 +116,11 @@ int Run(const SimFlags& f) {
                         won ? (*won ? "Player win" : "Bot win") : "level still running");
         }
         session.SetTrace(nullptr);
+    }
+    if (trace && !trace->Finish()) {
+        std::fprintf(stderr, "floorclaim sim: %s (after frame %llu)\n", trace->problem().c_str(),
+                     static_cast<unsigned long long>(frames));
+        return 3;
     }
     return 0;
 }

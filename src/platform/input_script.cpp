@@ -2,10 +2,10 @@
 #include "platform/input_script.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "platform/components.h"
+#include "platform/file_read.h"
 #include "platform/numbers.h"
 
 namespace engine {
@@ -72,15 +72,27 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         c.verb = w[1];
         c.args.assign(w.begin() + 2, w.end());
         const auto& a = c.args;
+        // A word where a number belongs must be a finite number in decimal form: NaN or an infinity would
+        // pass every range check below and freeze the cube it steers.
+        std::string badNumber;
+        auto number = [&](const std::string& word, float& out) {
+            if (ParseFloat(word, out)) return true;
+            if (badNumber.empty()) badNumber = word;
+            return false;
+        };
         auto needNumbers = [&](std::size_t from) {
-            return a.size() == from + 2 && ParseFloat(a[from], c.x) && ParseFloat(a[from + 1], c.y);
+            return a.size() == from + 2 && number(a[from], c.x) && number(a[from + 1], c.y);
+        };
+        auto failUsage = [&](const std::string& usage) {
+            if (!badNumber.empty()) return fail("'" + badNumber + "' is not a finite number; " + usage);
+            return fail(usage);
         };
         if (c.verb == "joystick") {
-            if (!needNumbers(0)) return fail("joystick takes two numbers: X Y");
+            if (!needNumbers(0)) return failUsage("joystick takes two numbers: X Y");
             if (Vec2(c.x, c.y).Length() > 1.0001f) return fail("a joystick direction is at most 1 long");
         } else if (c.verb == "axis") {
-            if (a.size() != 2 || (a[0] != "Horizontal" && a[0] != "Vertical") || !ParseFloat(a[1], c.x))
-                return fail("axis takes a name (Horizontal or Vertical) and a value");
+            if (a.size() != 2 || (a[0] != "Horizontal" && a[0] != "Vertical") || !number(a[1], c.x))
+                return failUsage("axis takes a name (Horizontal or Vertical) and a value");
             if (c.x < -1 || c.x > 1) return fail("an axis value lies between -1 and 1");
         } else if (c.verb == "key") {
             Key k;
@@ -89,16 +101,17 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
             TouchPhase p;
             if (a.size() == 1 && a[0] == "none") {
             } else if (a.empty() || !ParsePhase(a[0], p) || !needNumbers(1)) {
-                return fail("touch takes a phase (began moved stationary ended canceled) and X Y, or none");
+                return failUsage(
+                    "touch takes a phase (began moved stationary ended canceled) and X Y, or none");
             }
         } else if (c.verb == "mouse") {
             if (a.empty() || (a[0] != "down" && a[0] != "move" && a[0] != "up") || !needNumbers(1))
-                return fail("mouse takes down, move or up, and X Y");
+                return failUsage("mouse takes down, move or up, and X Y");
         } else if (c.verb == "mobile") {
             if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return fail("mobile takes on or off");
         } else if (c.verb == "tap") {
             if (!needNumbers(0) || c.x < 0 || c.x > UIRect::kCanvas.x || c.y < 0 || c.y > UIRect::kCanvas.y)
-                return fail("tap takes X Y on the 1080 x 1920 reference canvas (0 to 1080, 0 to 1920)");
+                return failUsage("tap takes X Y on the 1080 x 1920 reference canvas (0 to 1080, 0 to 1920)");
         } else {
             return fail("unknown command '" + c.verb + "'");
         }
@@ -110,14 +123,12 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
 }
 
 bool InputScript::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = path + ": cannot read the input script";
+    const FileText file = ReadRegularFile(path, kMaxScriptBytes);
+    if (!file.ok()) {
+        error = path + ": cannot read the input script: " + file.problem;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), path, error);
+    return Parse(file.text, path, error);
 }
 
 void InputScript::Apply(std::uint64_t frame, InputState& input) {

@@ -23,6 +23,9 @@
 
 namespace engine {
 
+// The largest input script read: about four hours of one command a frame at 60 frames a second.
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
 struct ScriptCommand {
     std::uint64_t frame = 0;
     int line = 0;
@@ -36,6 +39,8 @@ class InputScript {
     // Parses the whole text; on the first malformed line returns false and sets `error` to
     // "FILE:LINE: what is wrong".
     bool Parse(const std::string& text, const std::string& fileName, std::string& error);
+    // Reads a regular file of at most kMaxScriptBytes (anything else is an error naming the file) and parses
+    // it.
     bool LoadFile(const std::string& path, std::string& error);
     // Applies the commands of `frame` (and the carry-over of held state) to the input state.
     void Apply(std::uint64_t frame, InputState& input);

@@ -1,8 +1,11 @@
 // Trace events: what the headless simulation writes, one JSON object per line, so that a run can be compared
 // frame for frame. Game code emits events through `engine::Emit`; the engine adds the frame number and time.
+// Every line is valid JSON whatever the texts hold: bytes that are not UTF-8 are written as U+FFFD.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -51,6 +54,33 @@ class TraceSink {
 std::string FormatTraceLine(std::uint64_t frame, double time, std::string_view event,
                             std::initializer_list<TraceField> fields);
 std::string JsonEscape(std::string_view text);
+
+// Writes the trace to a file, one line per event. A line that cannot be written (a full disk, /dev/full)
+// is never silent: the sink remembers the first failure, writes nothing more, and says so in ok() and
+// problem(); Finish() flushes and closes the file and reports a failure of the last lines the same way.
+class FileTrace : public TraceSink {
+  public:
+    // Creates or truncates `path`; ok() is false (problem() says why) when it cannot be opened.
+    explicit FileTrace(const std::filesystem::path& path);
+    ~FileTrace() override;
+    FileTrace(const FileTrace&) = delete;
+    FileTrace& operator=(const FileTrace&) = delete;
+
+    void Write(std::uint64_t frame, double time, std::string_view event,
+               std::initializer_list<TraceField> fields) override;
+    bool ok() const { return problem_.empty(); }
+    // "cannot write the trace file run.jsonl: No space left on device"; empty while all is well.
+    const std::string& problem() const { return problem_; }
+    // Flushes and closes; false when any line did not reach the file.
+    bool Finish();
+
+  private:
+    void Fail(int err);
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::string problem_;
+};
 
 // Keeps every line in memory (tests) and optionally appends to a file.
 class MemoryTrace : public TraceSink {

@@ -18,11 +18,8 @@
 #include "scene/level_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -31,7 +28,9 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/file_read.h"
 #include "platform/numbers.h"
+#include "platform/utf8.h"
 
 namespace scene {
 namespace {
@@ -144,6 +143,8 @@ class Parser {
         level_.name = fs::path(level_.file).stem().string();
         ReadLines(text);
         ApplySettings();
+        if (!nameGiven_ && !engine::IsValidUtf8(level_.name))
+            Error(0, "the file name is not valid UTF-8 text; give the level a 'name:'");
         BuildGrid();
         CheckLevel();
         Finish();
@@ -361,8 +362,12 @@ class Parser {
                 }
             }
             if (s.key == "name") {
+                nameGiven_ = true;
                 if (s.value.empty()) {
                     Error(s.line, "'name' needs a value");
+                } else if (!engine::IsValidUtf8(s.value)) {
+                    // The name goes into the trace and the arena's JSON, which must stay valid.
+                    Error(s.line, "'name' is not valid UTF-8 text");
                 } else {
                     level_.name = s.value;
                 }
@@ -623,8 +628,8 @@ class Parser {
     std::vector<Row> rows_;
     bool inGrid_ = false, hasGrid_ = false, gridTooLarge_ = false, wallsAuto_ = false, hasTiles_ = false;
     int gridLine_ = 0, wallsLine_ = 0, generateLine_ = 0;
-    int blankLine_ = 0;
-    bool playerStartGiven_ = false, botStartGiven_ = false;  // first blank line since the last grid row
+    int blankLine_ = 0;  // first blank line since the last grid row
+    bool playerStartGiven_ = false, botStartGiven_ = false, nameGiven_ = false;
     size_t ignoreRowsFrom_ = static_cast<size_t>(-1);
     int gridWidth_ = 0, gridHeight_ = 0;
     GridPos origin_;
@@ -655,28 +660,13 @@ LevelDesc ParseLevel(std::string_view text, std::string file, std::vector<LoadEr
 
 bool LoadLevelFile(const std::filesystem::path& file, LevelSet& into) {
     const std::string shown = file.string();
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        into.errors.push_back({shown, 0, fs::exists(file, ec) ? "not a regular file" : "file not found"});
-        return false;
-    }
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const int err = errno;
-        into.errors.push_back({shown, 0,
-                               std::string("cannot open the file for reading") +
-                                   (err ? ": " + std::string(std::strerror(err)) : "")});
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        into.errors.push_back({shown, 0, "read error while reading the file"});
+    const engine::FileText read = engine::ReadRegularFile(file, kMaxLevelFileBytes);
+    if (!read.ok()) {
+        into.errors.push_back({shown, 0, read.problem});
         return false;
     }
     const size_t before = into.errors.size();
-    LevelDesc level = ParseWithPath(text.str(), file.filename().string(), shown, into.errors);
+    LevelDesc level = ParseWithPath(read.text, file.filename().string(), shown, into.errors);
     if (into.errors.size() != before) return false;
     into.levels.push_back(std::move(level));
     return true;
@@ -697,10 +687,10 @@ LevelSet LoadLevelDir(const std::filesystem::path& dir) {
         set.errors.push_back({shown, 0, "cannot list the level directory: " + ec.message()});
         return set;
     }
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeEc;
-        if (it->path().extension() == ".level" && it->is_regular_file(typeEc)) files.push_back(it->path());
-    }
+    // Every entry named *.level counts, whatever it is: one that is not a regular file (a directory, a FIFO,
+    // a dangling link) is reported by LoadLevelFile, so the numbering of the others never shifts silently.
+    for (; it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".level") files.push_back(it->path());
     if (ec) {
         set.errors.push_back({shown, 0, "cannot list the level directory: " + ec.message()});
         return set;

@@ -15,6 +15,7 @@
 // pickups on tiles, generated board rectangle, walls). Only the standard library is used.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -85,18 +86,22 @@ inline constexpr float kMaxSpeed = 20.0f;  // steps per second; speeds must be >
 inline constexpr int kMaxWallsSize = kMaxGridSize + 2;
 inline constexpr int kMaxCoordinate = 1000000;  // |x|, |y| of origins, placers and pickups
 inline constexpr float kMaxPosition = 1.0e6f;   // |component| of field_position and walls positions
+// The largest level file read: a full 512 x 512 grid with CRLF line ends and indented rows is about 0.3 MB.
+inline constexpr std::size_t kMaxLevelFileBytes = 1u << 20;
 
 // Parses the text of one level file. `file` names the file in the level (its directory part is dropped)
 // and in the errors. Appends every problem to `errors`; the returned level is meaningful only when none
 // was added.
 LevelDesc ParseLevel(std::string_view text, std::string file, std::vector<LoadError>& errors);
 
-// Reads and parses one file. On success appends the level to into.levels and returns true; otherwise
-// appends the problems (an unreadable file is one of them) to into.errors and returns false.
+// Reads (only a regular file of at most kMaxLevelFileBytes) and parses one file. On success appends the level
+// to into.levels and returns true; otherwise appends the problems (an unreadable file is one of them) to
+// into.errors and returns false.
 bool LoadLevelFile(const std::filesystem::path& file, LevelSet& into);
 
-// Loads every regular file ending in ".level" directly inside `dir`, in file-name order (byte order).
-// A missing directory, or one without any *.level file, is an error.
+// Loads every entry ending in ".level" directly inside `dir`, in file-name order (byte order); one that is
+// not a regular file is reported as a problem of that file. A missing directory, or one without any
+// *.level entry, is an error.
 LevelSet LoadLevelDir(const std::filesystem::path& dir);
 
 // "levels/03-ring.level:12: unknown tile character 'Z' (column 5)"; without the line part when line is 0.

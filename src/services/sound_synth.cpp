@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 
+#include "platform/file_read.h"
 #include "platform/numbers.h"
 
 namespace fc {
@@ -401,15 +401,14 @@ SoundTableFile ParseSoundTable(std::string_view text, const std::string& fileNam
 }
 
 SoundTableFile LoadSoundTable(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A sound table is a few lines; a regular file of at most 1 MB is read, nothing else.
+    const engine::FileText text = engine::ReadRegularFile(file, 1u << 20);
+    if (!text.ok()) {
         SoundTableFile out;
         out.errors.push_back(file.string() + ": cannot be read");
         return out;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseSoundTable(text.str(), file.string());
+    return ParseSoundTable(text.text, file.string());
 }
 
 std::filesystem::path FindAsset(std::string_view name) {
