@@ -46,6 +46,10 @@ TEST(InputScriptTest, MalformedLinesNameTheirFileAndLine) {
          "run.script:1: 'inf' is not a finite number; mouse takes down, move or up, and X Y"},
         {"1 mouse move 0x10 5",
          "run.script:1: '0x10' is not a finite number; mouse takes down, move or up, and X Y"},
+        {"1 tap nan 5",
+         "run.script:1: 'nan' is not a finite number; tap takes X Y on the 1080 x 1920 reference canvas (0 "
+         "to "
+         "1080, 0 to 1920)"},
         {"1 joystick 0", "run.script:1: joystick takes two numbers: X Y"},
         {"1 joystick 1 1", "run.script:1: a joystick direction is at most 1 long"},
         {"1 axis Horizontal 2", "run.script:1: an axis value lies between -1 and 1"},
