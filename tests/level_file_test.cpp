@@ -177,7 +177,11 @@ std::vector<BadCase> BadCases() {
         {"two signs", "origin: +-1 0\n" + kGrid, {{1, "bad number '+-1' in 'origin'"}}},
         // The name goes into the trace, which must stay JSON.
         {"name not UTF-8", "name: Caf\xe9\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
-        {"name with an overlong form", "name: a\xc0\xaf" "b\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
+        {"name with an overlong form",
+         "name: a\xc0\xaf"
+         "b\n" +
+             kGrid,
+         {{1, "'name' is not valid UTF-8 text"}}},
         {"name with a surrogate", "name: \xed\xa0\x80\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
         {"name cut short", "name: \xe2\x98\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
         {"name above U+10FFFF", "name: \xf4\x90\x80\x80\n" + kGrid, {{1, "'name' is not valid UTF-8 text"}}},
