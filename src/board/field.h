@@ -110,14 +110,15 @@ class Field : public engine::Component {
         const auto v = static_cast<std::int32_t>(s);
         return (v >= 0 && v <= 4) ? static_cast<std::uint8_t>(v) : kOther;
     }
-    // One level of a depth-first search: the cell, its index position, and the neighbours still to be
-    // looked at (bit i for neighbour i), those that could be entered when the cell was reached. States do
-    // not change during a search and marks are only added, so a neighbour outside the set can never become
-    // enterable; one inside it is tested again, for its mark, when its turn comes.
+    // One level of the depth-first walk (field_depth_first.h): a cell and the neighbours still to be looked
+    // at, bit i for neighbour i.
     struct Frame {
         Cell cell;
         std::uint32_t pending;
     };
+    // The walk from `start` with the whole branch below it; returns whether it stepped beyond the start.
+    template <class Enter, class Pending>
+    bool WalkDepthFirst(Cell start, std::uint8_t mark, Enter&& enter, Pending&& pending);
     bool MirrorStale() const;
     void Refresh();  // brings the mirror up to date (rebuild, or a liveness pass)
     void RebuildMirror();

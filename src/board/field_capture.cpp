@@ -19,18 +19,17 @@
 // empty tiles (`CheckedCells`) is a bit per index position plus a cursor that only moves forward: the first
 // remaining entry is always the smallest unassigned ordinal. `CheckedCells` therefore ends empty, as the
 // search leaves it, and `emptyCellsTemp` receives the empty tiles in registration order. The region search
-// uses an explicit stack of frames (a cell and the set of its neighbours that were still in the working set
-// when it was reached) that reproduces the recursive order exactly: a tile enters its region (and leaves the
-// working set) when the search first reaches it, neighbours are taken in the order (x, y+1), (x, y-1),
-// (x-1, y), (x+1, y), and each is tested again, for having been taken by an earlier branch, when its turn
-// comes. Candidate regions are kept back to back in one reused buffer as (start, size) slices of board
-// positions; a region that is not a candidate is dropped again at once. Of the end-of-trail searches only the
-// last one writes its area out to `emptyNearbyCells`: each replaces the one before, and nothing reads the
-// map in between.
+// is the depth-first walk of field_depth_first.h, which reproduces the recursive order exactly: a tile
+// enters its region (and leaves the working set) when the search first reaches it, neighbours are taken in
+// the order (x, y+1), (x, y-1), (x-1, y), (x+1, y). Candidate regions are kept back to back in one reused
+// buffer as (start, size) slices of board positions; a region that is not a candidate is dropped again at
+// once. Of the end-of-trail searches only the last one writes its area out to `emptyNearbyCells`: each
+// replaces the one before, and nothing reads the map in between.
 #include <algorithm>
-#include <bit>
 
 #include "board/field.h"
+#include "board/field_depth_first.h"
+#include "board/rules.h"
 #include "match/game.h"
 #include "movers/cube_movement.h"
 #include "movers/trigger_painter.h"
@@ -48,7 +47,7 @@ void Field::CheckNearbyAndAdd(Cell start, BlockState blockState) {
     const std::uint8_t empty = Code(BlockState::Empty);
     // The part of a region step that runs on reaching a tile: it joins the region, leaves the working set,
     // and the region borders the trail when one of the recent cells next to it still holds the trail.
-    auto enter = [&](std::int64_t g, Cell c) {
+    auto enter = [&](Cell c, std::int64_t g) {
         Mark(g, kRegionMark);
         regionOrder_.push_back(static_cast<std::uint32_t>(g));
         for (const Cell r : recentCells_) {
@@ -68,23 +67,7 @@ void Field::CheckNearbyAndAdd(Cell start, BlockState blockState) {
         }
         return bits;
     };
-    enter(Position(start), start);
-    stack_.clear();
-    stack_.push_back({start, pending(start)});
-    while (!stack_.empty()) {
-        Frame& top = stack_.back();
-        if (top.pending == 0) {
-            stack_.pop_back();
-            continue;
-        }
-        const auto i = static_cast<std::int32_t>(std::countr_zero(top.pending));
-        top.pending &= top.pending - 1;
-        const Cell n = Neighbour(top.cell, i);
-        const std::int64_t g = Position(n);
-        if (Marked(g, kRegionMark)) continue;  // an earlier branch got there first
-        enter(g, n);
-        stack_.push_back({n, pending(n)});  // `top` is not used after this
-    }
+    WalkDepthFirst(start, kRegionMark, enter, pending);
 }
 
 void Field::CheckForPainted(BlockState playerState, bool doNotReverse, bool makeSound,
@@ -135,16 +118,17 @@ void Field::CheckForPainted(BlockState playerState, bool doNotReverse, bool make
         if (Holds(mirrorPosition_[k], playerState))
             if (BlockT* tile = positionRef_[mirrorPosition_[k]].Get()) tile->CurrentState(typeToCheck);
 
-    // 6. At most one region is filled: the only candidate up to 6 tiles, else the smallest up to 14.
+    // 6. At most one region is filled: the only candidate up to 6 tiles, else the smallest up to 14
+    // (rules.h).
     const std::pair<std::size_t, std::size_t>* chosen = nullptr;
     if (candidates_.size() == 1) {
         chosen = &candidates_[0];
-        if (chosen->second > 6) chosen = nullptr;
+        if (chosen->second > static_cast<std::size_t>(kFillAlone)) chosen = nullptr;
     } else if (candidates_.size() >= 2) {
         chosen = &candidates_[0];
         for (const auto& c : candidates_)
             if (c.second < chosen->second) chosen = &c;
-        if (chosen->second > 14) chosen = nullptr;
+        if (chosen->second > static_cast<std::size_t>(kFillSmallest)) chosen = nullptr;
     }
     if (engine::TraceOn()) {
         std::vector<std::int64_t> sizes;

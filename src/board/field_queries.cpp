@@ -5,24 +5,22 @@
 // the query's predicate, in registration order. The reachable-area search collects the 4-connected set of
 // registered cells that a mover reaches from its own cell without stepping on its rival's solid ground, in
 // the order a depth-first search reaches them (neighbours (x, y+1), (x, y-1), (x-1, y), (x+1, y)), and
-// sets `deadEnd` when that area holds no empty tile (and no visited cell lies left of x = -10).
+// sets `deadEnd` when that area holds no empty tile (and no visited cell lies left of kOffBoardX, rules.h).
 //
 // Assumptions: no query changes a tile. A destroyed tile still in the registry counts as no tile (its state
 // cannot be read). The search is not re-entrant; it keeps its state in the board's fields.
 //
 // Algorithm: filters are one pass over `blocks`, appending with CellMap::AddNew (keys of the registry are
-// unique, so no hashing is needed). The search runs on the board's mirror of the tiles (field.cpp) with an
-// explicit stack of frames instead of recursion, so a 512 x 512 board cannot overflow the call stack. A
-// frame holds its cell and the set of neighbours that could be entered when the cell was reached; it takes
-// them in the fixed order and tests each again, for having been reached by an earlier branch, when its
-// turn comes. So cells enter `emptyNearbyCells` exactly in the order of the recursive search: the whole
-// branch through one neighbour is finished before the next neighbour is looked at. "Already in
-// `emptyNearbyCells`" is a bit per index position, so the test costs no lookup in the map.
-#include <algorithm>
-#include <bit>
+// unique, so no hashing is needed). The search runs on the board's mirror of the tiles (field.cpp) with the
+// depth-first walk of field_depth_first.h, which keeps the order of the recursive search: cells enter
+// `emptyNearbyCells` as the recursion would add them. "Already in `emptyNearbyCells`" is a bit per index
+// position, so the test costs no lookup in the map. The mirror's answers without a map (counts, the i-th
+// empty cell, the passable flags) serve the bot's replanning on large boards.
 #include <cstdint>
 
 #include "board/field.h"
+#include "board/field_depth_first.h"
+#include "board/rules.h"
 #include "match/game.h"
 #include "movers/cube_movement.h"
 #include "movers/trigger_painter.h"
@@ -138,12 +136,12 @@ void Field::SearchReachable(Cell start, BlockState s, bool fillResult) {
 }
 
 void Field::FillCheckFreeNearby(Cell start, BlockState s, bool fillResult) {
-    // The rival's solid state blocks the search; for a state outside 1..4 it is Empty. A tile whose state
+    // The rival's solid ground blocks the search; for a state outside 1..4 it is Empty. A tile whose state
     // is outside 0..4 is never blocked, so the codes alone decide.
-    const BlockState blocked =
-        InSwitchRange(s) ? static_cast<BlockState>(5 - static_cast<std::int32_t>(s)) : BlockState::Empty;
-    const std::uint8_t blockedCode = Code(blocked);
-    engine::Engine& rays = engine::Current();
+    const std::uint8_t blockedCode = Code(BlockT::BlockPlayerSwitch(BlockT::BlockTeamSwitch(s)));
+    // Every step draws a diagnostic ray for a trail state (shown only in development views); they are
+    // counted here and handed to the engine once the walk is done.
+    std::uint64_t steps = 0;
     // The part of a search step that runs on entering a cell (g: its index position, or -1).
     auto enter = [&](Cell c, std::int64_t g) {
         if (g >= 0 && (codes_[static_cast<std::size_t>(g)] & kCodeMask) != kNoTile && !Marked(g, kAreaMark)) {
@@ -151,12 +149,8 @@ void Field::FillCheckFreeNearby(Cell start, BlockState s, bool fillResult) {
             Mark(g, kAreaMark);
             if (fillResult) emptyNearbyCells.AddNew(c, positionRef_[static_cast<std::size_t>(g)]);
         }
-        if (c.x < -10) deadEnd = false;
-        const engine::Vec3 from{static_cast<float>(c.x), 0, static_cast<float>(c.y)};
-        if (s == BlockState::Player1Painting)
-            rays.DrawRay(from, {0, 1, 0}, {1, 1, 1, 1}, 1.0f);
-        else if (s == BlockState::Player2Painting)
-            rays.DrawRay(from, {0, -1, 0}, {0, 1, 0, 1}, 1.0f);
+        if (c.x < kOffBoardX) deadEnd = false;
+        ++steps;
     };
     // The neighbours that can be entered from c: registered, live, not the blocked state, not yet reached.
     auto pending = [&](Cell c) {
@@ -170,25 +164,12 @@ void Field::FillCheckFreeNearby(Cell start, BlockState s, bool fillResult) {
         }
         return bits;
     };
-    const std::int64_t g0 = Position(start);
-    enter(start, g0);
-    stack_.clear();
-    stack_.push_back({start, pending(start)});
-    while (!stack_.empty()) {
-        Frame& top = stack_.back();
-        if (top.pending == 0) {
-            stack_.pop_back();
-            continue;
-        }
-        const auto i = static_cast<std::int32_t>(std::countr_zero(top.pending));
-        top.pending &= top.pending - 1;
-        const Cell n = Neighbour(top.cell, i);
-        const std::int64_t g = Position(n);
-        if (Marked(g, kAreaMark)) continue;  // an earlier branch got there first
-        hasFreeNearby = true;
-        enter(n, g);
-        stack_.push_back({n, pending(n)});  // `top` is not used after this
-    }
+    if (WalkDepthFirst(start, kAreaMark, enter, pending)) hasFreeNearby = true;
+    // Up in white for side 1's trail, down in green for side 2's, one second each.
+    if (s == BlockState::Player1Painting)
+        engine::Current().DrawRays(steps, {0, 1, 0}, {1, 1, 1, 1}, 1.0f);
+    else if (s == BlockState::Player2Painting)
+        engine::Current().DrawRays(steps, {0, -1, 0}, {0, 1, 0, 1}, 1.0f);
 }
 
 }  // namespace fc

@@ -32,6 +32,7 @@
 #include "bonuses/bonus_pick.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -43,8 +44,6 @@
 namespace fc {
 
 namespace {
-
-constexpr float kLargestFloat = 3.4028235e38f;
 
 bool IsTrail(BlockState s) {
     return s == BlockState::Player1Painting || s == BlockState::Player2Painting;
@@ -153,7 +152,7 @@ void BonusPick::ClearOne(BlockState playerState) {
     const BlockState ownSolid = BlockT::BlockPlayerSwitch(playerState);
     const engine::Vec3 here = transform().position();
     BlockT* best = nullptr;
-    float bestDistance = kLargestFloat;
+    float bestDistance = std::numeric_limits<float>::max();
     if (Field::Instance) {
         const Field::BlockMap all = Field::Instance->ReturnInverseBlockedCells(playerState);
         for (const Field::BlockMap::Entry& e : all) {

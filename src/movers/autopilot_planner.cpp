@@ -15,16 +15,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/rules.h"
+
 namespace fc {
 
 namespace {
 
-constexpr int kMaxSide = 6;         // rectangles up to 6 x 6 cells: the largest inside that can be filled
-constexpr int kMaxExcursion = 4;    // short excursions of up to four tiles
-constexpr int kRegionCap = 15;      // a region this large is never filled
-constexpr int kFillAlone = 6;       // the only candidate region is filled up to this size
-constexpr int kFillSmallest = 14;   // the smallest of several is filled up to this size
-constexpr double kTieScale = 1e-7;  // the tie-break never outweighs a real difference
+constexpr int kMaxSide = 6;       // rectangles up to 6 x 6 cells: the largest inside that can be filled
+constexpr int kMaxExcursion = 4;  // short excursions of up to four tiles
+constexpr int kRegionCap = kFillSmallest + 1;  // a region this large is never filled (board/rules.h)
+constexpr double kTieScale = 1e-7;             // the tie-break never outweighs a real difference
 
 // The board's neighbour order.
 inline Cell Neighbour(Cell c, int i) {

@@ -2,10 +2,10 @@
 //
 // What it must do:
 // - `Initalistion` (end of the first frame): take the board and start the planning routine.
-// - Planning (`PickNewWay`): four frames of waiting, then, if the cube stands at x <= -10, never plan at
-//   all. Otherwise forever: with a route in hand wait 0, 1 or 2 whole seconds and plan afresh (the failure
-//   count starts over); without one retry one frame later, 51 times, and from then on every 0 to 2 seconds
-//   plus one frame, until an attempt leaves a route.
+// - Planning (`PickNewWay`): four frames of waiting, then, if the cube stands at x <= -10 (off the board,
+//   kOffBoardX of board/rules.h), never plan at all. Otherwise forever: with a route in hand wait 0, 1 or 2
+//   whole seconds and plan afresh (the failure count starts over); without one retry one frame later, 51
+//   times, and from then on every 0 to 2 seconds plus one frame, until an attempt leaves a route.
 // - An attempt (`PickNewRandomWay`): a random empty cell of the board as target; if that leaves no route,
 //   the nearest idle pickup standing on the bot's own ground (`PickBonusWay`, `ReturnNearBonus`). With no
 //   empty cell no search runs and the route in hand stays.
@@ -27,9 +27,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "board/block_t.h"
 #include "board/field.h"
+#include "board/rules.h"
 #include "bonuses/bonus_pick.h"
 #include "movers/trigger_painter.h"
 
@@ -37,9 +39,7 @@ namespace fc {
 
 namespace {
 
-constexpr float kNeverPlanX = -10.0f;  // a cube at or beyond this x when planning would begin never plans
-constexpr int kQuickRetries = 50;      // failed attempts retried one frame apart: counts 0..50
-constexpr float kLargestFloat = 3.4028235e38f;
+constexpr int kQuickRetries = 50;  // failed attempts retried one frame apart: counts 0..50
 
 float Distance(engine::Vec3 a, engine::Vec3 b) {
     return (a - b).Length();
@@ -59,7 +59,7 @@ void BotCubeMovement::Update() {
 engine::Routine BotCubeMovement::PickNewWay() {
     for (int i = 0; i < 4; ++i) co_await engine::NextFrame();
     cantFindWay = 0;
-    if (transform().position().x <= kNeverPlanX) co_return;
+    if (transform().position().x <= static_cast<float>(kOffBoardX)) co_return;  // waits off the board
     for (;;) {
         if (!PathToMove.empty()) {
             co_await engine::WaitForSeconds(static_cast<float>(engine::Rand().Range(0, 3)));
@@ -100,7 +100,7 @@ BonusPick* BotCubeMovement::ReturnNearBonus() const {
     const BlockState own = BlockT::BlockPlayerSwitch(TriggerPainter->PaintTo);
     const engine::Vec3 here = transform().position();
     BonusPick* best = nullptr;
-    float bestDistance = kLargestFloat;
+    float bestDistance = std::numeric_limits<float>::max();
     for (BonusPick* p : engine::Current().FindObjectsOfType<BonusPick>()) {
         const engine::Vec3 at = p->transform().position();
         const float d = Distance(at, here);

@@ -304,8 +304,10 @@ class Engine {
     std::size_t LogCapacity() const { return logCapacity_; }
     void SetLogCapacity(std::size_t lines);      // drops the oldest kept lines beyond the new capacity
     std::function<void(const LogEntry&)> onLog;  // e.g. print to the terminal
-    // Debug rays are drawn only in development views; the engine counts them (searches draw many, so inline).
+    // Debug rays are drawn only in development views; the engine counts them. DrawRays: `count` rays of
+    // one kind at once (a search that draws one per step hands them over when it is done).
     void DrawRay(Vec3, Vec3, Color, float) { ++rays_; }
+    void DrawRays(std::uint64_t count, Vec3, Color, float) { rays_ += count; }
     std::uint64_t DebugRayCount() const { return rays_; }
 
     void SetTrace(TraceSink* sink) { trace_ = sink; }
