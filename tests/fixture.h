@@ -31,6 +31,7 @@
 
 #include "board/block_t.h"
 #include "board/field.h"
+#include "board/tile_letters.h"
 #include "match/game.h"
 #include "match/score_panel.h"
 #include "movers/cube_movement.h"
@@ -46,42 +47,12 @@ namespace fixture {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// The letter of a state in a picture, and back. A state outside 0..4 prints as '?'.
+// The letter of a state in a picture, and back (board/tile_letters.h). A state outside 0..4 prints as '?'.
 inline char Letter(fc::BlockState s) {
-    switch (s) {
-        case fc::BlockState::Empty:
-            return '.';
-        case fc::BlockState::Player1:
-            return 'b';
-        case fc::BlockState::Player2:
-            return 'r';
-        case fc::BlockState::Player1Painting:
-            return 'B';
-        case fc::BlockState::Player2Painting:
-            return 'R';
-    }
-    return '?';
+    return fc::TileLetter(s, '?');
 }
 inline bool StateOf(char c, fc::BlockState& s) {
-    switch (c) {
-        case '.':
-            s = fc::BlockState::Empty;
-            return true;
-        case 'b':
-            s = fc::BlockState::Player1;
-            return true;
-        case 'r':
-            s = fc::BlockState::Player2;
-            return true;
-        case 'B':
-            s = fc::BlockState::Player1Painting;
-            return true;
-        case 'R':
-            s = fc::BlockState::Player2Painting;
-            return true;
-        default:
-            return false;
-    }
+    return fc::TileStateOf(c, s);
 }
 
 // A picture as rows, top row first, indentation and blank lines around it removed.

@@ -24,12 +24,12 @@
 #include <algorithm>
 
 #include "bonuses/bonus_pick.h"
+#include "services/singleton.h"
 
 namespace fc {
 
 void Field::Awake() {
-    if (Instance && Instance.Get() != this) engine::LogError("2 INSTANCES");
-    Instance = this;
+    TakeInstanceReporting(Instance, *this);
 }
 
 void Field::Start() {

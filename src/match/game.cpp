@@ -11,6 +11,7 @@
 #include "movers/cube_movement.h"
 #include "platform/analytics.h"
 #include "services/main_singletone.h"
+#include "services/singleton.h"
 #include "services/sound_manager.h"
 #include "ui/menu_control.h"
 
@@ -58,7 +59,7 @@ CubeMovement* Game::FirstPlayerWith(BlockState state) const {
 }
 
 void Game::Awake() {
-    Instance = this;
+    TakeInstance(Instance, *this);
     joystik = engine::Current().FindObjectOfType<engine::OnScreenJoystick>();
 }
 

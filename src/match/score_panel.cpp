@@ -9,6 +9,7 @@
 #include "board/field.h"
 #include "match/game.h"
 #include "services/main_singletone.h"
+#include "services/singleton.h"
 
 namespace fc {
 
@@ -23,11 +24,7 @@ int* ScorePanel::PointsMut(BlockState state) {
 }
 
 void ScorePanel::Awake() {
-    if (Instance && Instance.Get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!KeepFirstInstance(Instance, *this)) return;
     engine::Transform& t = transform();
     if (t.childCount() > 2)
         if (auto* rect = t.GetChild(2).gameObject().GetComponent<engine::UIRect>()) MaxValue = rect->width();

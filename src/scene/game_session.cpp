@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/field.h"
+#include "board/tile_letters.h"
 #include "match/game.h"
 #include "platform/ui_layout.h"
 
@@ -82,27 +83,8 @@ std::string GameSession::BoardPicture() const {
     for (int y = y1; y >= y0; --y) {
         for (int x = x0; x <= x1; ++x) {
             const fc::BlockT* b = fc::Field::Instance->ReturnBlock({x, y});
-            char ch = '-';
-            if (b) {
-                switch (b->CurrentState()) {
-                    case fc::BlockState::Empty:
-                        ch = '.';
-                        break;
-                    case fc::BlockState::Player1:
-                        ch = 'b';
-                        break;
-                    case fc::BlockState::Player2:
-                        ch = 'r';
-                        break;
-                    case fc::BlockState::Player1Painting:
-                        ch = 'B';
-                        break;
-                    case fc::BlockState::Player2Painting:
-                        ch = 'R';
-                        break;
-                }
-            }
-            out += ch;
+            // A state outside the letters' table prints as a cell without a tile.
+            out += b ? fc::TileLetter(b->CurrentState(), fc::kNoTileLetter) : fc::kNoTileLetter;
         }
         out += '\n';
     }

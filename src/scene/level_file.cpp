@@ -28,6 +28,7 @@
 #include <system_error>
 #include <utility>
 
+#include "board/tile_letters.h"
 #include "platform/file_read.h"
 #include "platform/numbers.h"
 #include "platform/utf8.h"
@@ -439,22 +440,7 @@ class Parser {
                 const GridPos cell{origin_.x + j, y};
                 int state = -1;
                 switch (c) {
-                    case '-':
-                        break;
-                    case '.':
-                        state = kEmpty;
-                        break;
-                    case 'b':
-                        state = kPlayer1;
-                        break;
-                    case 'r':
-                        state = kPlayer2;
-                        break;
-                    case 'B':
-                        state = kPlayer1Painting;
-                        break;
-                    case 'R':
-                        state = kPlayer2Painting;
+                    case fc::kNoTileLetter:
                         break;
                     case '1':
                         state = kPlayer1;
@@ -469,6 +455,11 @@ class Parser {
                         pickups_.push_back({cell, r.line});
                         break;
                     default: {
+                        fc::BlockState tile;  // a tile's letter (board/tile_letters.h)
+                        if (fc::TileStateOf(c, tile)) {
+                            state = static_cast<int>(tile);
+                            break;
+                        }
                         std::string message = "unknown tile character '" + ShowChar(c) + "' (column " +
                                               std::to_string(r.firstColumn + j) + ")";
                         if (c == '#') message += "; comments are not allowed inside the grid";

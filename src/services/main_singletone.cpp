@@ -9,6 +9,7 @@
 #include "board/block_t.h"
 #include "platform/analytics.h"
 #include "platform/store.h"
+#include "services/singleton.h"
 
 namespace fc {
 
@@ -38,13 +39,8 @@ void MainSingleTone::CurrentLevel(int v) {
 }
 
 void MainSingleTone::Awake() {
-    bool first = false;
-    if (!Instance) {
-        Instance = this;
-        first = true;
-    } else if (Instance.Get() != this) {
-        engine::Destroy(gameObject());
-    }
+    const bool first = !Instance;
+    KeepFirstInstance(Instance, *this);  // a reload's copy goes on: it schedules its events too
     gameObject().DontDestroyOnLoad();
     engine::PreferenceStore* prefs = engine::Current().Preferences();
     if (prefs && !prefs->HasKey("first_start")) {
@@ -81,11 +77,7 @@ void MainSingleTone::SendSessions() {
 }
 
 void AttributionHost::Awake() {
-    if (!Instance) {
-        Instance = this;
-    } else if (Instance.Get() != this) {
-        engine::Destroy(gameObject());
-    }
+    KeepFirstInstance(Instance, *this);
     gameObject().DontDestroyOnLoad();
 }
 

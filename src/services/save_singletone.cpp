@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/store.h"
+#include "services/singleton.h"
 
 namespace fc {
 
@@ -75,11 +76,7 @@ int IntField(const engine::StoreRecord& r, const char* name, int fallback) {
 }  // namespace
 
 void SaveSingleTone::Awake() {
-    if (!Instance) {
-        Instance = this;
-    } else if (Instance.Get() != this) {
-        engine::Destroy(gameObject());
-    }
+    KeepFirstInstance(Instance, *this);  // a reload's copy goes on: it loads the records too
     gameObject().DontDestroyOnLoad();
     Load();
 }

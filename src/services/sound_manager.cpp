@@ -15,6 +15,7 @@
 #include "services/sound_manager.h"
 
 #include "services/main_singletone.h"
+#include "services/singleton.h"
 #include "services/sound_synth.h"
 
 namespace fc {
@@ -55,7 +56,7 @@ engine::AudioClipRef SoundSO::GetAudioClip(SoundName name, const std::vector<Aud
 }
 
 void SoundManager::Awake() {
-    Instance = this;
+    TakeInstance(Instance, *this);
     if (!soundSo) {
         const std::shared_ptr<const SoundTableFile> shipped = ShippedSoundTable();
         soundSo = std::shared_ptr<const SoundSO>(shipped, &shipped->table);

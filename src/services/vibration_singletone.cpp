@@ -11,11 +11,12 @@
 
 #include "platform/haptics.h"
 #include "services/main_singletone.h"
+#include "services/singleton.h"
 
 namespace fc {
 
 void VibrationSingletone::Awake() {
-    Instance = this;
+    TakeInstance(Instance, *this);
 }
 
 void VibrationSingletone::Start() {

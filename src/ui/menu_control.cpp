@@ -16,17 +16,14 @@
 #include "ui/menu_control.h"
 
 #include "services/main_singletone.h"
+#include "services/singleton.h"
 #include "ui/appear_menu_part.h"
 #include "ui/toggle.h"
 
 namespace fc {
 
 void MenuControl::Awake() {
-    if (Instance && Instance.Get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!KeepFirstInstance(Instance, *this)) return;
 }
 
 void MenuControl::Start() {
