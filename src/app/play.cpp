@@ -13,7 +13,9 @@
 // Assumptions: the level files and the data directory are checked the way the simulation checks them
 // (sim.cpp). Recording runs (--screenshot, --frame-stats, --frames) use a fresh temporary data directory
 // unless --data-dir is given, so they never touch a player's progress. Exit codes: 0 done, 1 the levels,
-// the data directory, the window or the graphics are unusable, 2 bad usage or script.
+// the data directory, the window or the graphics are unusable, 2 bad usage or script, 3 the trace could not
+// be written. --record writes the play as an input script and --trace the simulation's trace, so that
+// `floorclaim sim --input` replays the match to the same trace.
 #include "app/play.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -29,8 +32,10 @@
 #include "app/flags.h"
 #include "board/field.h"
 #include "platform/data_dir.h"
+#include "platform/input_recorder.h"
 #include "platform/input_script.h"
 #include "platform/pause.h"
+#include "platform/trace.h"
 #include "scene/game_session.h"
 #include "scene/level_file.h"
 
@@ -55,10 +60,10 @@ namespace {
 struct PlayFlags {
     fs::path levelDir;
     std::optional<int> level;
-    std::uint64_t seed = 1;
+    std::optional<std::uint64_t> seed;  // default: the input script's, else 1
     std::optional<float> dt;
     std::optional<fs::path> dataDir;
-    std::optional<std::string> input, screenshot;
+    std::optional<std::string> input, screenshot, record, trace;
     std::uint64_t frames = 0;  // 0: until closed
     std::uint64_t frameStats = 0;
     int width = 1280, height = 720;
@@ -69,14 +74,20 @@ FlagTable PlayTable(PlayFlags& f) {
     return {
         {"--level-dir", "DIR", "level files (default: levels/)", Text(f.levelDir)},
         {"--level", "N", "saved level number to start from", Whole(f.level, 0, 1000000)},
-        {"--seed", "N", "random seed (default 1)", Whole(f.seed)},
+        {"--seed", "N", "random seed (default: the input script's, else 1)", Whole(f.seed)},
         {"--dt", "SECONDS",
          "fixed frame step (default: the real frame time, at most 0.1 s;\n"
          "1/60 s with --screenshot and --frame-stats)",
          Number(f.dt, 0, 1)},
         {"--data-dir", "DIR", "saves, preferences, analytics (default: the player's data directory)",
          Text(f.dataDir)},
-        {"--input", "FILE", "input script (docs/sim.md)", Text(f.input)},
+        {"--input", "FILE", "input script (docs/sim.md); a recording plays again", Text(f.input)},
+        {"--record", "FILE",
+         "write the play as an input script: floorclaim sim --input FILE\n"
+         "replays it to the same trace",
+         NonEmptyText(f.record)},
+        {"--trace", "FILE", "JSON lines trace of the run, as the simulation writes it",
+         NonEmptyText(f.trace)},
         {"--autopilot", "", "the player's cube plays by itself", Switch(f.autopilot)},
         {"--frames", "N", "stop after N frames", Whole(f.frames, 1)},
         {"--screenshot", "FILE", "write the last frame as a PNG (with --frames, default 1)",
@@ -150,8 +161,15 @@ Summary Summarise(std::vector<double> v) {
     return s;
 }
 
+// What a run writes besides the picture: the trace and the recording, opened before the window.
+struct RunOutputs {
+    engine::FileTrace* trace = nullptr;
+    std::ofstream* record = nullptr;
+    fs::path levelDir;
+};
+
 int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& levels,
-              const scene::SessionOptions& options, engine::InputScript* script) {
+              const scene::SessionOptions& options, engine::InputScript* script, const RunOutputs& outputs) {
     using Clock = std::chrono::steady_clock;
     desktop::InstallStopSignals();
     std::string error;
@@ -172,6 +190,18 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     scene::GameSession session(levels, options);
     session.SetScript(script);
     engine::Engine& engine = session.Engine();
+    session.SetTrace(outputs.trace);
+    std::optional<engine::InputRecorder> recorder;
+    if (outputs.record) {
+        recorder.emplace(*outputs.record);
+        recorder->Comment(
+            "A match played in floorclaim's window, frame by frame. Replay it with\n  floorclaim sim "
+            "--input " +
+            *f.record + " --trace TRACE --level-dir " + outputs.levelDir.string());
+        session.RecordSetup(*recorder);
+        session.SetRecorder(&*recorder);
+    }
+    const std::optional<std::uint64_t> scriptEnd = script ? script->EndFrame() : std::nullopt;
     // Sound and web links for this window; both go before the engine does.
     desktop::AudioOutput audio(engine);
     desktop::SdlLinkOpener links;
@@ -183,14 +213,12 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     const bool timing = f.frameStats > 0;
     const bool unattended = timing || f.screenshot || f.frames;
     engine::PauseGate pause(audio.Device());
-    desktop::SdlInput events(
-        *window, input,
-        [&] {
-            int w = 0, h = 0;
-            window->DrawableSize(w, h);
-            return render::LayoutCanvas(engine, static_cast<float>(w), static_cast<float>(h));
-        },
-        unattended ? nullptr : &pause);
+    auto layoutNow = [&] {
+        int w = 0, h = 0;
+        window->DrawableSize(w, h);
+        return render::LayoutCanvas(engine, static_cast<float>(w), static_cast<float>(h));
+    };
+    desktop::SdlInput events(*window, input, layoutNow, unattended ? nullptr : &pause);
 
     const std::uint64_t maxFrames = timing ? f.frameStats : f.frames;
     std::vector<double> simMs, renderMs, frameMs;
@@ -214,6 +242,7 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     std::uint64_t frames = 0;
     while (true) {
         if (!events.Poll() || desktop::StopRequested()) break;
+        if (scriptEnd && engine.FrameCount() + 1 >= *scriptEnd) break;
         const std::optional<float> wallStep =
             pause.NextStep(std::chrono::duration<double>(Clock::now() - origin).count());
         if (!wallStep) {
@@ -231,10 +260,14 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
         // otherwise.
         if (!f.dt && (timing || f.screenshot)) dt = 1.0f / 60.0f;
         input.Apply(engine.Input(), dt);
-        input.RunClicks();
+        // A click is recorded as a tap on the reference canvas that hits the same button, so that a replay
+        // finds it whatever size this window had.
+        input.RunClicks([&](engine::Button& b, engine::Vec2 at) {
+            if (recorder) recorder->Click(engine, b, at, layoutNow());
+        });
         drawMs = 0;
         const auto t0 = Clock::now();
-        session.Step(dt);
+        dt = session.Step(dt);
         const double stepMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ++frames;
         const bool lastFrame = (maxFrames && frames >= maxFrames) || session.QuitRequested();
@@ -258,6 +291,11 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     if (desktop::StopRequested())
         std::fprintf(stderr, "floorclaim: stopped by signal %d; everything is saved\n",
                      desktop::StopSignal());
+    if (recorder) {
+        recorder->End(engine.FrameCount() + 1);
+        session.SetRecorder(nullptr);
+    }
+    session.SetTrace(nullptr);
     session.Flush();
     if (timing) {
         // The first frames compile shaders and bake the glyph atlases; they are left out of the figures.
@@ -319,13 +357,51 @@ int RunPlay(const std::vector<std::string>& args) {
         dataDir = engine::DefaultDataDir();
     }
     if (!PrepareOrReport(dataDir, "floorclaim")) return 1;
+    std::unique_ptr<engine::FileTrace> trace;
+    if (f.trace) {
+        trace = std::make_unique<engine::FileTrace>(*f.trace);
+        if (!trace->ok()) {
+            std::fprintf(stderr, "floorclaim: %s\n", trace->problem().c_str());
+            return 3;
+        }
+    }
+    std::ofstream record;
+    if (f.record) {
+        record.open(*f.record, std::ios::binary | std::ios::trunc);
+        if (!record) {
+            std::fprintf(stderr, "floorclaim: cannot write the recording %s\n", f.record->c_str());
+            return 2;
+        }
+    }
+    // A script's set-up (a recording's seed, autopilot, records and preferences) starts the run as the
+    // recorded one started; flags given on the command line win.
+    const engine::ScriptSetup& setup = script.Setup();
     scene::SessionOptions options;
     options.dataDir = dataDir;
-    options.seed = f.seed;
+    options.seed = f.seed ? *f.seed : setup.seed.value_or(1);
     options.level = f.level;
     options.echoLog = f.log;
-    options.scene.autopilot = f.autopilot;
-    return RunWindow(f, levels, options, f.input ? &script : nullptr);
+    options.scene.autopilot = f.autopilot || setup.autopilot.value_or(false);
+    options.saves = setup.saves;
+    options.preferences = setup.preferences;
+    RunOutputs outputs;
+    outputs.trace = trace.get();
+    outputs.record = f.record ? &record : nullptr;
+    outputs.levelDir = f.levelDir.empty() ? DefaultLevelDir() : f.levelDir;
+    int code = RunWindow(f, levels, options, f.input ? &script : nullptr, outputs);
+    if (trace && !trace->Finish()) {
+        std::fprintf(stderr, "floorclaim: %s\n", trace->problem().c_str());
+        code = 3;
+    }
+    if (record.is_open()) {
+        record.close();
+        if (!record) {
+            std::fprintf(stderr, "floorclaim: the recording %s could not be written whole\n",
+                         f.record->c_str());
+            return 1;
+        }
+    }
+    return code;
 #endif
 }
 

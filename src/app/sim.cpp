@@ -1,9 +1,11 @@
 // The headless simulation: parse the flags, load the levels (every problem reported, nothing written when
 // one is found), prepare the data directory, run the frames with the input script, write the trace, print
-// the board. Exit codes: 0 done, 1 the levels or the data directory are unusable, 2 bad usage or script,
+// the board. A recording (floorclaim --record) carries its own seed, start and end, and replays without
+// further flags. Exit codes: 0 done, 1 the levels or the data directory are unusable, 2 bad usage or script,
 // 3 the trace could not be written (the run stops at the first line that fails).
 #include "app/sim.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -26,8 +28,8 @@ namespace {
 struct SimFlags {
     fs::path levelDir;
     std::optional<int> level;
-    std::uint64_t seed = 1;
-    std::uint64_t frames = 3600;
+    std::optional<std::uint64_t> seed;    // default: the script's, else 1
+    std::optional<std::uint64_t> frames;  // default: to the script's end, else 3600
     float dt = 1.0f / 60.0f;
     std::optional<fs::path> dataDir;
     std::optional<std::string> input, trace;
@@ -38,9 +40,9 @@ FlagTable SimTable(SimFlags& f) {
     return {
         {"--level-dir", "DIR", "level files (default: levels/)", Text(f.levelDir)},
         {"--level", "N", "saved level number to start from", Whole(f.level, 0, 1000000)},
-        {"--seed", "N", "random seed (default 1)", Whole(f.seed)},
-        {"--frames", "N", "frames to run (default 3600)", Whole(f.frames)},
-        {"--dt", "SECONDS", "frame step (default 1/60)", Number(f.dt, 0, 1)},
+        {"--seed", "N", "random seed (default: the input script's, else 1)", Whole(f.seed)},
+        {"--frames", "N", "frames to run (default: to the input script's end, else 3600)", Whole(f.frames)},
+        {"--dt", "SECONDS", "frame step (default 1/60; the input script's dt lines win)", Number(f.dt, 0, 1)},
         {"--data-dir", "DIR", "saves, preferences, analytics (default: a fresh temporary directory)",
          Text(f.dataDir)},
         {"--input", "FILE", "input script (docs/sim.md)", Text(f.input)},
@@ -96,23 +98,31 @@ int Run(const SimFlags& f) {
     if (!PrepareOrReport(dataDir, "floorclaim sim")) return 1;
     scene::SessionOptions options;
     options.dataDir = dataDir;
-    options.seed = f.seed;
+    // A script's set-up (a recording's seed, autopilot, saved records and preferences) starts the run as
+    // the recorded one started; flags given on the command line win.
+    const engine::ScriptSetup& setup = script.Setup();
+    options.seed = f.seed ? *f.seed : setup.seed.value_or(1);
     options.level = f.level;
     options.echoLog = f.log;
-    options.scene.autopilot = f.autopilot;
+    options.scene.autopilot = f.autopilot || setup.autopilot.value_or(false);
+    options.saves = setup.saves;
+    options.preferences = setup.preferences;
+    const std::optional<std::uint64_t> end = script.EndFrame();
+    std::uint64_t maxFrames = f.frames ? *f.frames : (end ? *end - 1 : 3600);
+    if (end) maxFrames = std::min(maxFrames, *end - 1);
     std::uint64_t frames = 0;
+    double played = 0;
     {
         scene::GameSession session(levels, options);
         session.SetScript(f.input ? &script : nullptr);
         session.SetTrace(trace.get());
         // A trace that can no longer be written ends the run: what follows could not be compared.
-        for (; frames < f.frames && !session.QuitRequested() && (!trace || trace->ok()); ++frames)
-            session.Step(f.dt);
+        for (; frames < maxFrames && !session.QuitRequested() && (!trace || trace->ok()); ++frames)
+            played += session.Step(f.dt);
         if (f.board) std::printf("%s", session.BoardPicture().c_str());
         if (f.board) {
             const auto won = session.Won();
-            std::printf("%llu frames (%.1f s of play): %s\n", static_cast<unsigned long long>(frames),
-                        static_cast<double>(frames) * static_cast<double>(f.dt),
+            std::printf("%llu frames (%.1f s of play): %s\n", static_cast<unsigned long long>(frames), played,
                         won ? (*won ? "Player win" : "Bot win") : "level still running");
         }
         session.SetTrace(nullptr);

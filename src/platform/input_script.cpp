@@ -46,9 +46,44 @@ bool ParsePhase(const std::string& s, TouchPhase& p) {
 }
 }  // namespace
 
+std::string InputScript::ParseSetup(const std::string& verb, const std::vector<std::string>& a) {
+    if (verb == "seed") {
+        const auto n = a.size() == 1 ? ReadUnsigned(a[0]) : std::nullopt;
+        if (!n) return "seed takes a whole number";
+        setup_.seed = *n;
+    } else if (verb == "autopilot") {
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return "autopilot takes on or off";
+        setup_.autopilot = a[0] == "on";
+    } else if (verb == "save") {
+        if (a.size() < 3 || a.size() % 2 != 1) return "save takes a record's key and pairs of FIELD VALUE";
+        StoreRecord record;
+        for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
+            const std::string& v = a[i + 1];
+            if (v == "true" || v == "false")
+                record[a[i]] = v == "true";
+            else if (const auto n = ReadSigned(v))
+                record[a[i]] = *n;
+            else if (const auto d = ReadDouble(v))
+                record[a[i]] = *d;
+            else
+                return "save: the value of " + a[i] + " is not true, false or a number";
+        }
+        setup_.saves.emplace_back(a[0], std::move(record));
+    } else {
+        const auto n = a.size() == 2 ? ReadSigned(a[1]) : std::nullopt;
+        if (!n) return "preference takes a key and a whole number";
+        setup_.preferences.emplace_back(a[0], *n);
+    }
+    return {};
+}
+
 bool InputScript::Parse(const std::string& text, const std::string& fileName, std::string& error) {
     commands_.clear();
     next_ = 0;
+    setup_ = {};
+    end_.reset();
+    step_.reset();
+    taps_.clear();
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -112,6 +147,16 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         } else if (c.verb == "tap") {
             if (!needNumbers(0) || c.x < 0 || c.x > UIRect::kCanvas.x || c.y < 0 || c.y > UIRect::kCanvas.y)
                 return failUsage("tap takes X Y on the 1080 x 1920 reference canvas (0 to 1080, 0 to 1920)");
+        } else if (c.verb == "dt") {
+            if (a.size() != 1 || !number(a[0], c.x) || !(c.x > 0) || c.x > 1)
+                return failUsage("dt takes the frame's step in seconds, above 0 and at most 1");
+        } else if (c.verb == "end") {
+            if (!a.empty()) return fail("end takes nothing");
+            if (!end_ || *end_ > c.frame) end_ = c.frame;
+        } else if (c.verb == "seed" || c.verb == "autopilot" || c.verb == "save" || c.verb == "preference") {
+            if (c.frame != 1) return fail(c.verb + " sets up the run: it belongs to frame 1");
+            if (std::string why = ParseSetup(c.verb, a); !why.empty()) return fail(why);
+            continue;  // read into Setup(), not played
         } else {
             return fail("unknown command '" + c.verb + "'");
         }
@@ -171,6 +216,8 @@ void InputScript::Apply(std::uint64_t frame, InputState& input) {
             input.isMobile = a[0] == "on";
         } else if (c.verb == "tap") {
             taps_.push_back({c.x, c.y});
+        } else if (c.verb == "dt") {
+            step_ = c.x;
         }
     }
     input.touches.clear();

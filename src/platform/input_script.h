@@ -11,20 +11,38 @@
 //     1    mobile on             the platform counts as mobile ("on" or "off")
 //     8    tap 540 700           a finger's tap on the interface at (x, y) of the 1080 x 1920 reference
 //                                canvas (origin bottom-left, y up): the topmost button there is clicked
+//     1    dt 0.0166667          the step of this frame and the following ones, in seconds (0 < dt <= 1)
+//     900  end                   the run stops before this frame (a recording ends with it)
+// Four commands set up the run instead and belong to frame 1 (they are read, not played):
+//     1    seed 7                the seed of the random source
+//     1    autopilot on          the player's cube plays by itself ("on" or "off")
+//     1    save Option sfx true vibration false   a record in the save store before the first frame
+//     1    preference first_start 1               an integer preference before the first frame
 // A touch stays in its last phase, and a mouse position stays, until changed; "began" and "ended" turn
 // into "stationary" and "none" after their frame, as a real touch screen reports them.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/store.h"
 
 namespace engine {
 
 // The largest input script read: about four hours of one command a frame at 60 frames a second.
 inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
+// What a script's set-up commands ask for; the runner applies them before the first frame.
+struct ScriptSetup {
+    std::optional<std::uint64_t> seed;
+    std::optional<bool> autopilot;
+    std::vector<std::pair<std::string, StoreRecord>> saves;
+    std::vector<std::pair<std::string, std::int64_t>> preferences;
+};
 
 struct ScriptCommand {
     std::uint64_t frame = 0;
@@ -47,10 +65,19 @@ class InputScript {
     // The taps of the frames applied since the last call, in order (the caller clicks them:
     // ui_layout.h's TapReferenceCanvas, between frames as the players run their clicks).
     std::vector<Vec2> TakeTaps() { return std::exchange(taps_, {}); }
+    // The step the last `dt` applied so far asks for; nothing before the first.
+    std::optional<float> Step() const { return step_; }
+    // The frame before which the run stops (the earliest `end`), if any.
+    std::optional<std::uint64_t> EndFrame() const { return end_; }
+    const ScriptSetup& Setup() const { return setup_; }
     std::size_t CommandCount() const { return commands_.size(); }
 
   private:
+    std::string ParseSetup(const std::string& verb, const std::vector<std::string>& args);
     std::vector<ScriptCommand> commands_;  // sorted by frame, stable
+    ScriptSetup setup_;
+    std::optional<std::uint64_t> end_;
+    std::optional<float> step_;
     std::size_t next_ = 0;
     bool touchActive_ = false;
     Touch touch_;

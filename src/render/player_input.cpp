@@ -73,7 +73,7 @@ void PlayerInput::PointerUp(PointerKind kind, engine::Vec2 p, const CanvasLayout
     if (!Owns(kind)) return;
     if (engine::Button* b = pressed_.Get()) {
         // A click needs the release over the same button, at its place in the current layout.
-        if (HitTestButton(layout, p) == b) clicks_.push_back(b);
+        if (HitTestButton(layout, p) == b) clicks_.push_back({b, p});
     }
     pointerDown_ = false;
     pressed_.Reset();
@@ -113,13 +113,19 @@ void PlayerInput::UpdateJoystick(engine::Vec2 p) {
 
 // ------------------------------------------------------------------------------------------------ frame
 void PlayerInput::Apply(engine::InputState& input, float dt) {
-    input.joystick = joystick_.active ? joystick_.direction : engine::Vec2{0, 0};
-    input.horizontal = horizontal_.Update(left_, right_, dt);
-    input.vertical = vertical_.Update(down_, up_, dt);
+    // Held values are written when the player's own input changes them (the joystick while it is held and
+    // once more when it is let go), so that an input script's held values stay in between.
+    if (joystick_.active || joystickWritten_)
+        input.joystick = joystick_.active ? joystick_.direction : engine::Vec2{};
+    joystickWritten_ = joystick_.active;
+    const float h = horizontal_.Update(left_, right_, dt), v = vertical_.Update(down_, up_, dt);
+    if (h != writtenH_) input.horizontal = writtenH_ = h;
+    if (v != writtenV_) input.vertical = writtenV_ = v;
     for (std::size_t i = 0; i < keysDown_.size(); ++i) input.keysDown[i] = input.keysDown[i] || keysDown_[i];
     keysDown_.fill(false);
-    input.mousePosition = mousePosition_;
-    input.mouseHeld = mouseHeld_;
+    if (mousePosition_ != writtenMouse_) input.mousePosition = writtenMouse_ = mousePosition_;
+    // The button's held state changes with its edges only.
+    if (mouseDownEdge_ || mouseUpEdge_) input.mouseHeld = mouseHeld_;
     input.mouseDown = input.mouseDown || mouseDownEdge_;
     input.mouseUp = input.mouseUp || mouseUpEdge_;
     mouseDownEdge_ = mouseUpEdge_ = false;
@@ -137,11 +143,15 @@ void PlayerInput::Apply(engine::InputState& input, float dt) {
     }
 }
 
-void PlayerInput::RunClicks() {
-    std::vector<engine::Ref<engine::Button>> clicks;
+void PlayerInput::RunClicks(const std::function<void(engine::Button&, engine::Vec2)>& before) {
+    std::vector<PendingClick> clicks;
     clicks.swap(clicks_);
-    for (auto& c : clicks)
-        if (engine::Button* b = c.Get()) b->Click();
+    for (auto& c : clicks) {
+        engine::Button* b = c.button.Get();
+        if (!b) continue;
+        if (before) before(*b, c.at);
+        b->Click();
+    }
 }
 
 }  // namespace render

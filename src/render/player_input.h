@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/components.h"
@@ -86,10 +87,13 @@ class PlayerInput {
 
     // --- once a frame ------------------------------------------------------------------------------------
     // Writes this frame's input into the engine's input state and advances the axes by dt; edges (keys
-    // down, mouse down and up, touch began and ended) are consumed.
+    // down, mouse down and up, touch began and ended) are consumed. Held values (joystick, axes, mouse
+    // position and button) are written when they change, so an input script's stay until the player's
+    // own input moves them.
     void Apply(engine::InputState& input, float dt);
-    // Runs the clicks collected since the last call.
-    void RunClicks();
+    // Runs the clicks collected since the last call; `before`, when given, hears of each click (the button
+    // and where the pointer let go) just before it runs (the recorder).
+    void RunClicks(const std::function<void(engine::Button&, engine::Vec2)>& before = {});
 
     const JoystickView& Joystick() const { return joystick_; }
     // The button held down by the pointer while the pointer is still over it, else nullptr.
@@ -104,7 +108,11 @@ class PlayerInput {
     engine::Ref<engine::Button> pressed_;
     ScreenRect pressedBox_;
     bool pressedInside_ = false;
-    std::vector<engine::Ref<engine::Button>> clicks_;
+    struct PendingClick {
+        engine::Ref<engine::Button> button;
+        engine::Vec2 at;
+    };
+    std::vector<PendingClick> clicks_;
     JoystickView joystick_;
     float scale_ = 1;
 
@@ -113,6 +121,11 @@ class PlayerInput {
     bool touchActive_ = false;
     engine::Touch touch_;
     bool touchEnded_ = false;
+
+    // What Apply last wrote of the held values.
+    bool joystickWritten_ = false;
+    float writtenH_ = 0, writtenV_ = 0;
+    engine::Vec2 writtenMouse_;
 
     std::array<bool, static_cast<int>(engine::Key::Count)> keysDown_{};
     bool left_ = false, right_ = false, down_ = false, up_ = false;

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include "board/field.h"
 #include "board/tile_letters.h"
 #include "match/game.h"
 #include "platform/ui_layout.h"
+#include "services/main_singletone.h"
 
 namespace scene {
 
@@ -26,6 +30,10 @@ GameSession::GameSession(std::shared_ptr<const LevelSet> levels, const SessionOp
     saves_ = std::make_unique<engine::KeyValueStore>(options.dataDir / "saves.json", reportError);
     prefs_ = std::make_unique<engine::PreferenceStore>(options.dataDir / "preferences.json", reportError);
     analytics_ = std::make_unique<engine::JsonlAnalyticsSink>(options.dataDir, reportError);
+    for (const auto& [key, record] : options.saves) saves_->Save(key, record);
+    for (const auto& [key, value] : options.preferences) prefs_->SetInt(key, value);
+    seed_ = options.seed;
+    autopilot_ = options.scene.autopilot;
     if (options.level) {
         // As a player's own progress would have left it: the switches as saved (on by default), the level
         // given.
@@ -45,19 +53,60 @@ GameSession::~GameSession() {
     engine_.reset();  // before the stores and the sink it refers to
 }
 
-void GameSession::Step(float dt) {
+float GameSession::Step(float dt) {
+    const std::uint64_t frame = engine_->FrameCount() + 1;
     if (script_) {
-        script_->Apply(engine_->FrameCount() + 1, engine_->Input());
+        script_->Apply(frame, engine_->Input());
+        if (script_->Step()) dt = *script_->Step();
         // Taps click the interface before the frame, where the players run their clicks.
-        for (engine::Vec2 p : script_->TakeTaps()) engine::TapReferenceCanvas(*engine_, p);
+        for (engine::Vec2 p : script_->TakeTaps()) {
+            if (recorder_) recorder_->Tap(p);
+            engine::TapReferenceCanvas(*engine_, p);
+        }
     }
+    if (recorder_) recorder_->Frame(frame, dt, engine_->Input());
     const std::uint64_t loadsBefore = engine_->SceneLoads();
     engine_->Step(dt);
+    if (recorder_) recorder_->After(engine_->Input());
     if (engine_->SceneLoads() != loadsBefore) won_.reset();
     if (fc::Game::Instance && fc::Game::Instance->GameEnded && !won_) {
         // The result label carries the outcome.
         if (fc::Game::Instance->winnerText) won_ = fc::Game::Instance->winnerText->text == "Player win";
     }
+    return dt;
+}
+
+namespace {
+std::string ValueText(const engine::StoreValue& v) {
+    if (const bool* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (const double* d = std::get_if<double>(&v)) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", *d);
+        return buf;
+    }
+    return {};  // no record of the game holds text
+}
+}  // namespace
+
+void GameSession::RecordSetup(engine::InputRecorder& recorder) const {
+    recorder.Setup("seed " + std::to_string(seed_));
+    recorder.Setup(autopilot_ ? "autopilot on" : "autopilot off");
+    // The records as the game will read them: the fields it knows, with its defaults where none is stored.
+    const std::pair<const char*, engine::StoreRecord> records[] = {
+        {"Option", {{"sfx", true}, {"vibration", true}}},
+        {"Level", {{"CurrentLevel", std::int64_t{0}}}},
+    };
+    for (const auto& [key, defaults] : records) {
+        if (!saves_->HasKey(key)) continue;
+        std::string line = std::string("save ") + key;
+        for (const auto& [field, value] : saves_->Load(key, defaults))
+            line += " " + field + " " + ValueText(value);
+        recorder.Setup(line);
+    }
+    for (const char* key : {"first_start", fc::kPaintModePreference})
+        if (prefs_->HasKey(key))
+            recorder.Setup(std::string("preference ") + key + " " + std::to_string(prefs_->GetInt(key, 0)));
 }
 
 bool GameSession::LevelEnded() const {

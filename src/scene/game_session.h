@@ -8,9 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/analytics.h"
 #include "platform/engine.h"
+#include "platform/input_recorder.h"
 #include "platform/input_script.h"
 #include "platform/store.h"
 #include "scene/game_scene.h"
@@ -24,6 +27,9 @@ struct SessionOptions {
     std::optional<int> level;  // written to the save store before the first frame
     SceneOptions scene;
     bool echoLog = false;  // print the debug log to standard error
+    // Records and preferences written before the first frame (and before `level`): a recording's start.
+    std::vector<std::pair<std::string, engine::StoreRecord>> saves;
+    std::vector<std::pair<std::string, std::int64_t>> preferences;
 };
 
 class GameSession {
@@ -34,10 +40,16 @@ class GameSession {
     engine::Engine& Engine() { return *engine_; }
     void SetScript(engine::InputScript* script) { script_ = script; }
     void SetTrace(engine::TraceSink* trace) { engine_->SetTrace(trace); }
+    // Records every frame's input and step from now on (input_recorder.h), after the script's.
+    void SetRecorder(engine::InputRecorder* recorder) { recorder_ = recorder; }
+    // Writes the set-up lines that start a replay as this run started: the seed, the autopilot, and the
+    // game's saved records and preferences as they are before the first frame.
+    void RecordSetup(engine::InputRecorder& recorder) const;
 
     // Runs one frame: the script's inputs and taps for that frame (the taps click the interface at once, as
-    // the players run their clicks between frames), then the frame itself.
-    void Step(float dt);
+    // the players run their clicks between frames), then the frame itself, with the step of the script's
+    // last `dt` if it has one, else `dt`. Returns the step the frame ran with.
+    float Step(float dt);
     bool QuitRequested() const { return engine_->QuitRequested(); }
 
     // What the board holds now: one character per cell, top row = largest y ('-' where there is no tile).
@@ -54,6 +66,9 @@ class GameSession {
     std::unique_ptr<engine::JsonlAnalyticsSink> analytics_;
     std::unique_ptr<engine::Engine> engine_;
     engine::InputScript* script_ = nullptr;
+    engine::InputRecorder* recorder_ = nullptr;
+    std::uint64_t seed_ = 1;
+    bool autopilot_ = false;
     std::optional<bool> won_;
 };
 

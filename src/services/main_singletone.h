@@ -9,6 +9,9 @@
 
 namespace fc {
 
+// The preference that remembers the paint mode across launches: 1 instant paint, 0 trail paint.
+inline constexpr const char* kPaintModePreference = "instant_paint";
+
 class MainSingleTone : public engine::Component {
   public:
     static inline thread_local engine::Ref<MainSingleTone> Instance;

@@ -12,6 +12,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -213,6 +215,72 @@ TEST(PlayerEndToEndTest, ASigtermEndsTheGameCleanlyWithTheSavesWhole) {
     for (const auto& entry : fs::directory_iterator(data))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
             << "a half-written file was left: " << entry.path();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Lines(const fs::path& p) {
+    std::ifstream f(p);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(f, l);) out.push_back(l);
+    return out;
+}
+
+// A scripted match in the window, recorded, replays in the simulation to the same trace line for line: the
+// window's real frame times (the first frames are slow while the shaders compile) are in the recording.
+TEST(PlayerEndToEndTest, ARecordedMatchReplaysInTheSimulationToTheSameTrace) {
+    ASSERT_TRUE(HaveXvfb()) << "xvfb-run is not installed (apt-get install xvfb xauth; ./test installs it)";
+    TempDir dir;
+    const fs::path script = dir.path / "match.script", record = dir.path / "match.record";
+    std::ofstream(script) << "3 tap 332 1060      # the sound switch\n"
+                             "4 tap 748 1060      # the vibration switch\n"
+                             "6 joystick 0 1\n"
+                             "30 joystick 1 0\n"
+                             "60 joystick 0 -1\n"
+                             "90 joystick -1 0\n"
+                             "100 touch began 200 900\n"
+                             "101 touch moved 400 900\n"
+                             "103 touch ended 400 900\n"
+                             "110 mouse down 300 300\n"
+                             "112 mouse move 500 300\n"
+                             "115 mouse up 600 300\n"
+                             "120 axis Horizontal 1\n"
+                             "140 axis Horizontal 0\n"
+                             "150 key G\n"
+                             "200 joystick 0 0\n"
+                             "201 key R           # restart: the start panel is back\n"
+                             "210 tap 540 710     # the paint-mode button\n";
+    const fs::path deskTrace = dir.path / "desktop.jsonl", simTrace = dir.path / "sim.jsonl";
+    const Result play =
+        Shell(kXvfb + kBinary + " --input " + script.string() + " --record " + record.string() + " --trace " +
+              deskTrace.string() + " --frames 320 --width 900 --height 640 --seed 5 --level-dir " + kLevels +
+              " --data-dir " + (dir.path / "desk").string());
+    ASSERT_EQ(play.code, 0) << play.out;
+    const Result replay =
+        Shell(kBinary + " sim --input " + record.string() + " --trace " + simTrace.string() +
+              " --level-dir " + kLevels + " --data-dir " + (dir.path / "sim").string());
+    ASSERT_EQ(replay.code, 0) << replay.out;
+
+    const std::vector<std::string> desk = Lines(deskTrace), sim = Lines(simTrace);
+    ASSERT_GT(desk.size(), 100u);
+    ASSERT_EQ(desk.size(), sim.size());
+    for (std::size_t i = 0; i < desk.size(); ++i) ASSERT_EQ(desk[i], sim[i]) << "line " << i + 1;
+    // The match had what a replay must carry: taps on the interface, a restart, a mode change, steering.
+    std::string all;
+    for (const std::string& l : desk) all += l + "\n";
+    for (const char* part :
+         {R"("event":"button","name":"SoundToggle")", R"("event":"button","name":"ModeButton")",
+          R"("load":3)", R"("event":"swipe")", R"("event":"tile")", R"("event":"match_start")"})
+        EXPECT_NE(all.find(part), std::string::npos) << part;
+    // The recording holds the real frame times, not a fixed step, and its end.
+    const std::vector<std::string> rec = Lines(record);
+    int steps = 0;
+    for (const std::string& l : rec) steps += l.find(" dt ") != std::string::npos;
+    EXPECT_GT(steps, 10) << "the window's frame times were not recorded";
+    EXPECT_EQ(rec.back(), "321 end");
+    EXPECT_NE(std::find(rec.begin(), rec.end(), "1 seed 5"), rec.end());
 }
 
 }  // namespace
