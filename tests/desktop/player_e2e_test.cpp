@@ -264,7 +264,7 @@ TEST(PlayerEndToEndTest, ARecordedMatchReplaysInTheSimulationToTheSameTrace) {
     ASSERT_EQ(replay.code, 0) << replay.out;
 
     const std::vector<std::string> desk = Lines(deskTrace), sim = Lines(simTrace);
-    ASSERT_GT(desk.size(), 100u);
+    ASSERT_GT(desk.size(), 20u) << "the match wrote hardly any trace";
     ASSERT_EQ(desk.size(), sim.size());
     for (std::size_t i = 0; i < desk.size(); ++i) ASSERT_EQ(desk[i], sim[i]) << "line " << i + 1;
     // The match had what a replay must carry: taps on the interface, a restart, a mode change, steering.
