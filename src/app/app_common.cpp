@@ -9,26 +9,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "platform/data_dir.h"
-
-#ifndef FLOORCLAIM_SOURCE_DIR
-#define FLOORCLAIM_SOURCE_DIR "."
-#endif
+#include "services/game_data.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
 fs::path DefaultLevelDir() {
-    if (fs::exists("levels")) return "levels";
-    return fs::path(FLOORCLAIM_SOURCE_DIR) / "levels";
+    if (const char* env = std::getenv("FLOORCLAIM_LEVELS"); env && *env) return env;
+    const fc::GameDataSearch data = fc::FindGameData();
+    return data.dir.empty() ? fs::path() : data.dir / "levels";
 }
 
 std::shared_ptr<const scene::LevelSet> LoadLevelsOrReport(const fs::path& dir, const char* program) {
+    if (dir.empty()) {
+        std::fprintf(stderr, "%s: no levels to play: %s; give the level directory with --level-dir DIR\n",
+                     program, fc::DescribeMissingGameData(fc::FindGameData()).c_str());
+        return nullptr;
+    }
     auto levels = std::make_shared<scene::LevelSet>(scene::LoadLevelDir(dir));
     if (levels->errors.empty()) return levels;
     for (const auto& e : levels->errors) std::fprintf(stderr, "%s\n", scene::FormatError(e).c_str());

@@ -12,11 +12,13 @@
 
 namespace app {
 
-// levels/ in the working directory, else the source tree's levels/.
+// $FLOORCLAIM_LEVELS when it is set, else the game's shipped levels/ (services/game_data.h: installed
+// beside the program, or the source tree of the build it was run from); empty when neither is there.
 std::filesystem::path DefaultLevelDir();
 
 // The levels of `dir`, or nullptr after printing every problem as "file:line: what" and a summary that
-// starts with `program` ("floorclaim", "floorclaim arena").
+// starts with `program` ("floorclaim", "floorclaim arena"). An empty `dir` (no default level directory) is
+// one message naming every place the game's data was looked for.
 std::shared_ptr<const scene::LevelSet> LoadLevelsOrReport(const std::filesystem::path& dir,
                                                           const char* program);
 

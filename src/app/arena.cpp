@@ -29,7 +29,7 @@ namespace {
 FlagTable ArenaTable(ArenaOptions& o) {
     return {
         {"--matches", "N", "matches per level (autopilot against bot)", Whole(o.matches, 1, 1000000)},
-        {"--level-dir", "DIR", "level files (default: levels/)", Text(o.levelDir)},
+        {"--level-dir", "DIR", "level files (default: the game's levels)", Text(o.levelDir)},
         {"--seed", "S", "seed of the first match of each level; match m plays with S + m (default 1)",
          Whole(o.seed)},
         {"--time-limit", "SECS", "game seconds after which a match counts as stalled (default 300)",

@@ -38,7 +38,7 @@ struct SimFlags {
 
 FlagTable SimTable(SimFlags& f) {
     return {
-        {"--level-dir", "DIR", "level files (default: levels/)", Text(f.levelDir)},
+        {"--level-dir", "DIR", "level files (default: the game's levels)", Text(f.levelDir)},
         {"--level", "N", "saved level number to start from", Whole(f.level, 0, 1000000)},
         {"--seed", "N", "random seed (default: the input script's, else 1)", Whole(f.seed)},
         {"--frames", "N", "frames to run (default: to the input script's end, else 3600)", Whole(f.frames)},

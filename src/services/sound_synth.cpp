@@ -411,31 +411,17 @@ SoundTableFile LoadSoundTable(const std::filesystem::path& file) {
     return ParseSoundTable(text.text, file.string());
 }
 
-std::filesystem::path FindAsset(std::string_view name) {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> dirs;
-    if (const char* env = std::getenv("FLOORCLAIM_ASSETS"); env && *env) dirs.emplace_back(env);
-    dirs.emplace_back("assets");
-#ifdef FLOORCLAIM_ASSET_DIR
-    dirs.emplace_back(FLOORCLAIM_ASSET_DIR);
-#endif
-    for (const fs::path& d : dirs) {
-        std::error_code ec;
-        const fs::path p = d / name;
-        if (fs::is_regular_file(p, ec)) return p;
-    }
-    return {};
-}
-
 std::shared_ptr<const SoundTableFile> ShippedSoundTable() {
     static const std::shared_ptr<const SoundTableFile> table = [] {
         const std::filesystem::path file = FindAsset("sounds.txt");
         if (file.empty()) {
             auto missing = std::make_shared<SoundTableFile>();
-            missing->errors.push_back(
-                "sounds.txt: not found (looked in $FLOORCLAIM_ASSETS, ./assets and the source tree's "
-                "assets); "
-                "the game plays without sounds");
+            const GameDataSearch data = FindGameData();
+            std::string where = data.dir.empty() ? DescribeMissingGameData(data)
+                                                 : "it is not in " + (data.dir / "assets").string();
+            if (const char* env = std::getenv("FLOORCLAIM_ASSETS"); env && *env)
+                where = "it is not in $FLOORCLAIM_ASSETS (" + std::string(env) + "), and " + where;
+            missing->errors.push_back("sounds.txt: not found: " + where + "; the game plays without sounds");
             return std::shared_ptr<const SoundTableFile>(std::move(missing));
         }
         return std::shared_ptr<const SoundTableFile>(std::make_shared<SoundTableFile>(LoadSoundTable(file)));

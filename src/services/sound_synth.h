@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "services/game_data.h"
 #include "services/sound_manager.h"
 
 namespace fc {
@@ -62,11 +63,8 @@ SoundTableFile LoadSoundTable(const std::filesystem::path& file);
 // cannot make it (unknown recipe, a value out of range, too long).
 engine::AudioClipRef Synthesize(const SoundEntry& entry, std::string& error);
 
-// Where a shipped asset file lies: $FLOORCLAIM_ASSETS, then assets/ under the working directory, then the
-// source tree's assets/ (builds from the source tree). Empty when none has the file.
-std::filesystem::path FindAsset(std::string_view name);
-
-// The shipped table (sounds.txt), loaded and synthesized once per run; a missing file is one error.
+// The shipped table (sounds.txt, found by FindAsset in game_data.h), loaded and synthesized once per run; a
+// missing file is one error.
 std::shared_ptr<const SoundTableFile> ShippedSoundTable();
 
 }  // namespace fc
