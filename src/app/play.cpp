@@ -42,6 +42,7 @@
 #ifdef FLOORCLAIM_DESKTOP
 #include "icon/icon.h"
 #include "platform/desktop/audio_openal.h"
+#include "platform/desktop/font_lookup.h"
 #include "platform/desktop/links_sdl.h"
 #include "platform/desktop/sdl_input.h"
 #include "platform/desktop/signals.h"
@@ -49,6 +50,10 @@
 #include "render/font.h"
 #include "render/renderer.h"
 #include "render/scene_draw.h"
+#endif
+
+#ifndef FLOORCLAIM_VERSION
+#error "the build gives the game's version as FLOORCLAIM_VERSION"
 #endif
 
 namespace app {
@@ -67,12 +72,12 @@ struct PlayFlags {
     std::uint64_t frames = 0;  // 0: until closed
     std::uint64_t frameStats = 0;
     int width = 1280, height = 720;
-    bool autopilot = false, fullscreen = false, log = false;
+    bool autopilot = false, fullscreen = false, log = false, version = false;
 };
 
 FlagTable PlayTable(PlayFlags& f) {
     return {
-        {"--level-dir", "DIR", "level files (default: levels/)", Text(f.levelDir)},
+        {"--level-dir", "DIR", "level files (default: the game's levels)", Text(f.levelDir)},
         {"--level", "N", "saved level number to start from", Whole(f.level, 0, 1000000)},
         {"--seed", "N", "random seed (default: the input script's, else 1)", Whole(f.seed)},
         {"--dt", "SECONDS",
@@ -98,6 +103,7 @@ FlagTable PlayTable(PlayFlags& f) {
         {"--height", "H", "window height in pixels (default 720)", Whole(f.height, 64, 16384)},
         {"--fullscreen", "", "start in full screen (F11 toggles)", Switch(f.fullscreen)},
         {"--log", "", "print the debug log as it is written", Switch(f.log)},
+        {"--version", "", "print the game's version and stop", Switch(f.version)},
     };
 }
 
@@ -141,9 +147,13 @@ int NoWindow(const std::string& what) {
     return 1;
 }
 
-std::string FontPath() {
+// The interface's font: $FLOORCLAIM_FONT when set, else the system's DejaVu Sans Bold (or fontconfig's
+// substitute for it); empty with `error` set when there is none.
+std::string FontPath(std::string& error) {
     if (const char* env = std::getenv("FLOORCLAIM_FONT"); env && *env) return env;
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string path = desktop::FindFontFile("DejaVu Sans:style=Bold", error);
+    if (path.empty()) error += " (install fonts-dejavu-core, or set FLOORCLAIM_FONT to a .ttf file)";
+    return path;
 }
 
 // Mean and 99th percentile of a list of durations in milliseconds.
@@ -184,7 +194,8 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     auto renderer = render::Renderer::Create(error);
     if (!renderer) return NoWindow(error);
     std::string fontError;
-    std::unique_ptr<render::Font> font = render::Font::Load(FontPath(), fontError);
+    const std::string fontPath = FontPath(fontError);
+    std::unique_ptr<render::Font> font = fontPath.empty() ? nullptr : render::Font::Load(fontPath, fontError);
     if (!font) std::fprintf(stderr, "floorclaim: %s; the game runs without text\n", fontError.c_str());
 
     scene::GameSession session(levels, options);
@@ -325,6 +336,10 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
 int RunPlay(const std::vector<std::string>& args) {
     PlayFlags f;
     if (int code = ParsePlayFlags(args, f)) return code;
+    if (f.version) {
+        std::printf("floorclaim %s\n", FLOORCLAIM_VERSION);
+        return 0;
+    }
 #ifndef FLOORCLAIM_DESKTOP
     std::fprintf(
         stderr,

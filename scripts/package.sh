@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The Debian package: a release build installed under /usr (the "package" preset, build/package), packed
+# by CPack with its library dependencies computed by dpkg-shlibdeps, then checked with lintian when it is
+# installed. Prints the package's path. Run by ./play package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset package >/dev/null
+cmake --build --preset package
+(cd build/package && cpack -G DEB >/dev/null)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
+deb=build/package/floorclaim_${version}_amd64.deb
+[ -f "$deb" ] || { echo "package: cpack made no $deb" >&2; exit 1; }
+if command -v lintian >/dev/null; then
+    lintian --fail-on error "$deb" >&2
+else
+    echo "package: lintian is not installed; the package was not checked (apt-get install lintian)" >&2
+fi
+echo "$deb"
