@@ -33,6 +33,8 @@ std::string FindFontFile(const std::string& pattern, std::string& error) {
     }
     if (fonts) FcFontSetDestroy(fonts);
     FcPatternDestroy(wanted);
+    // The font is looked up once; fontconfig's configuration and caches are not needed after it.
+    FcFini();
     if (path.empty()) error = "fontconfig knows no TrueType font like '" + pattern + "'";
     return path;
 }

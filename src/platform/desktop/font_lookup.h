@@ -8,7 +8,8 @@
 // only TrueType files are taken, since the interface's text is drawn with stb_truetype.
 //
 // Algorithm: the pattern, with the configuration's and the default substitutions, sorted against every
-// installed font (FcFontSort); the first TrueType file in that order wins.
+// installed font (FcFontSort); the first TrueType file in that order wins. Fontconfig is opened for the
+// lookup and closed after it (FcFini), so nothing of it stays in memory.
 #pragma once
 
 #include <string>
