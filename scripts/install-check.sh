@@ -32,6 +32,10 @@ unset FLOORCLAIM_LEVELS FLOORCLAIM_ASSETS FLOORCLAIM_FONT
 grep -q "600 frames" "$tmp/sim.out" || fail "the installed sim did not run 600 frames"
 if grep -i "not found\|not in " "$tmp/sim.err"; then fail "the installed sim is missing some of its data"; fi
 
+"$game" check --matches 2 "$prefix/share/floorclaim/levels" >"$tmp/check.out" 2>&1 ||
+    { cat "$tmp/check.out" >&2; fail "the installed levels do not pass the level check"; }
+grep -q "^check: .* 0 with problems" "$tmp/check.out" || { cat "$tmp/check.out" >&2; fail "the level check said nothing"; }
+
 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --screenshot "$tmp/shot.png" --frames 30 --autopilot \
     --width 320 --height 240 2>"$tmp/shot.err" || { cat "$tmp/shot.err" >&2; fail "the installed player failed"; }
 [ "$(od -An -c -j1 -N3 "$tmp/shot.png" | tr -d ' ')" = PNG ] || fail "the screenshot is not a PNG"
