@@ -264,6 +264,13 @@ class Engine {
     std::uint64_t SceneLoads() const { return sceneLoads_; }
 
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
+    // Builds many objects as one, as the scene description and a template's build are: what `build` creates
+    // is woken (creation hooks, in creation order) when it returns, once every object and value is in place.
+    void Build(const std::function<void()>& build) {
+        BeginBuild();
+        build();
+        EndBuild();
+    }
     GameObject& Instantiate(const Template& t, Vec3 position, Vec3 eulerAngles, Transform* parent = nullptr);
     GameObject& Instantiate(const Template& t, Vec3 position) {
         return Instantiate(t, position, t.eulerAngles);

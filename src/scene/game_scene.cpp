@@ -169,8 +169,40 @@ Mover& BuildMover(engine::Engine& e, const char* name, fc::BlockState paintTo,
     return mover;
 }
 
-void BuildLevelObject(engine::Engine& e, GameObject& container, const LevelDesc& level,
-                      const engine::TemplateRef& burst) {
+// The tiles and pickups of one level object. They are built when the match controller activates the level,
+// in the creation hook of this component, the last one on the level object: the levels a load discards are
+// never built, so memory and load time follow the one level that is played. Built inside the activation
+// and woken together right after the level's settings, the tiles and pickups run the same creation hooks
+// in the same order as objects authored inactive in the scene and activated with their level.
+class LevelContent : public engine::Component {
+  public:
+    std::shared_ptr<const LevelSet> levels;
+    std::size_t index = 0;
+    engine::TemplateRef burst;
+
+    void Awake() override {
+        const LevelDesc& level = levels->levels[index];
+        GameObject& root = gameObject();
+        engine::Engine& e = root.engine();
+        e.Build([&] {
+            for (const TileDesc& t : level.tiles) {
+                GameObject& tile = e.CreateObject("Tile", &root);
+                tile.transform().SetLocalPosition(
+                    {static_cast<float>(t.cell.x), 0, static_cast<float>(t.cell.y)});
+                BuildTile(tile, static_cast<fc::BlockState>(t.state), burst);
+            }
+            for (const GridPos& p : level.pickups) {
+                GameObject& pickup = e.CreateObject("Pickup", &root);
+                pickup.transform().SetLocalPosition({static_cast<float>(p.x), 0, static_cast<float>(p.y)});
+                BuildPickup(pickup);
+            }
+        });
+    }
+};
+
+void BuildLevelObject(engine::Engine& e, GameObject& container, const std::shared_ptr<const LevelSet>& levels,
+                      std::size_t index, const engine::TemplateRef& burst) {
+    const LevelDesc& level = levels->levels[index];
     GameObject& root = e.CreateObject(level.name, &container, false);
     auto& settings = root.AddComponent<LevelSettings>();
     settings.fieldPosition = {level.fieldPosition.x, level.fieldPosition.y, level.fieldPosition.z};
@@ -191,16 +223,10 @@ void BuildLevelObject(engine::Engine& e, GameObject& container, const LevelDesc&
             settings.botStart = at;
         }
     }
-    for (const TileDesc& t : level.tiles) {
-        GameObject& tile = e.CreateObject("Tile", &root);
-        tile.transform().SetLocalPosition({static_cast<float>(t.cell.x), 0, static_cast<float>(t.cell.y)});
-        BuildTile(tile, static_cast<fc::BlockState>(t.state), burst);
-    }
-    for (const GridPos& p : level.pickups) {
-        GameObject& pickup = e.CreateObject("Pickup", &root);
-        pickup.transform().SetLocalPosition({static_cast<float>(p.x), 0, static_cast<float>(p.y)});
-        BuildPickup(pickup);
-    }
+    auto& content = root.AddComponent<LevelContent>();
+    content.levels = levels;
+    content.index = index;
+    content.burst = burst;
 }
 
 }  // namespace
@@ -292,7 +318,8 @@ std::function<void(engine::Engine&)> GameScene(std::shared_ptr<const LevelSet> l
         // The level objects, inactive until the controller picks one.
         GameObject& container = e.CreateObject("Levels");
         game.levels = &container;
-        for (const LevelDesc& level : levels->levels) BuildLevelObject(e, container, level, burst);
+        for (std::size_t i = 0; i < levels->levels.size(); ++i)
+            BuildLevelObject(e, container, levels, i, burst);
         (void)options;
     };
 }

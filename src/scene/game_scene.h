@@ -5,7 +5,8 @@
 // settings reach the board before it generates a default grid), the wall filler, the score panel, the
 // joystick, the two movers with their painters, the two start placers (after the controller, so they move
 // the movers in frame 2 to where the chosen level put them), and last the level container with one inactive
-// level object per level file.
+// level object per level file. A level object holds its settings; its tiles and pickups are built only when
+// the controller activates it (the others are discarded unbuilt).
 #pragma once
 
 #include <functional>
