@@ -2,6 +2,7 @@
 // the saved number, the start on the joystick, the end with its result, the next level and the restart.
 #include <gtest/gtest.h>
 
+#include "board/block_t.h"
 #include "movers/cube_movement.h"
 #include "movers/trigger_painter.h"
 #include "scene/level_settings.h"
@@ -183,6 +184,33 @@ TEST(MatchTest, ChangeModeInvertsThePaintModeJustBeforeTheReloadAndTheModeLastsA
     w.Frames(4);
     EXPECT_EQ(w.E().SceneLoads(), 3u);
     EXPECT_TRUE(fc::BlockT::InstantPaint);
+}
+
+// The mode a player chose is the mode of the next launch: a run that starts with the same data directory
+// starts in it; the very first launch starts in instant paint.
+TEST(MatchTest, ThePaintModeChosenIsRememberedForTheNextLaunch) {
+    GameWorld w;
+    struct Launch {
+        bool switchTo;  // ChangeMode once if the mode is not this one
+        bool startsIn;  // the mode the launch starts in
+    };
+    const Launch launches[] = {{false, true}, {false, false}, {false, false}, {true, false}, {true, true}};
+    for (const Launch& l : launches) {
+        fc::BlockT::InstantPaint = !l.startsIn;  // what an earlier run in this thread left: not what counts
+        w.session.reset();
+        w.Start();
+        w.Frames(4);
+        EXPECT_EQ(fc::BlockT::InstantPaint, l.startsIn);
+        if (fc::BlockT::InstantPaint != l.switchTo) {
+            Game::Instance->ChangeMode();
+            w.Frames(2);
+            EXPECT_EQ(fc::BlockT::InstantPaint, l.switchTo);
+        }
+        ASSERT_TRUE(w.E().Preferences());
+        if (w.E().Preferences()->HasKey(fc::kPaintModePreference)) {
+            EXPECT_EQ(w.E().Preferences()->GetInt(fc::kPaintModePreference, -1), l.switchTo ? 1 : 0);
+        }
+    }
 }
 
 }  // namespace

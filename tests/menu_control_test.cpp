@@ -260,6 +260,8 @@ struct RecordingOpener : engine::LinkOpener {
         opened.push_back(url);
         return true;
     }
+    void Tell(const std::string& line) override { told.push_back(line); }
+    std::vector<std::string> told;
 };
 
 struct OpenerInstalled {
@@ -317,7 +319,9 @@ TEST(OpenLinkTest, OnlyHttpAndHttpsAddressesReachTheOpenerAnythingElseIsRefusedW
     }
 }
 
-TEST(OpenLinkTest, WithoutAnOpenerOrWhenItFailsTheLinkIsOnlyLogged) {
+// Without an opener (the simulation) the link is logged; when the opener fails (no browser on the machine)
+// the player is told in one line with the address, and the debug log has the same line.
+TEST(OpenLinkTest, WithoutAnOpenerItIsLoggedAndWhenItFailsThePlayerIsTold) {
     HubWorld w;
     ASSERT_EQ(engine::CurrentLinkOpener(), nullptr);
     EXPECT_FALSE(engine::OpenWebLink("https://example.com"));
@@ -326,7 +330,12 @@ TEST(OpenLinkTest, WithoutAnOpenerOrWhenItFailsTheLinkIsOnlyLogged) {
     opener.fail = true;
     OpenerInstalled installed(&opener);
     EXPECT_FALSE(engine::OpenWebLink("https://example.com"));
-    EXPECT_EQ(w.e.LogEntries().back().text, "Could not open https://example.com: no browser");
+    const std::string line = "no web browser could be opened for https://example.com (no browser)";
+    EXPECT_EQ(w.e.LogEntries().back().text, line);
+    EXPECT_EQ(opener.told, std::vector<std::string>{line});
+    opener.fail = false;
+    EXPECT_TRUE(engine::OpenWebLink("https://example.com"));
+    EXPECT_EQ(opener.told.size(), 1u) << "an opened link tells nothing";
 }
 
 }  // namespace

@@ -108,10 +108,12 @@ FlagTable PlayTable(PlayFlags& f) {
 }
 
 constexpr std::string_view kPlayKeys =
-    "keys: arrows/WASD steer, R restarts, G makes the bot replan, Escape quits, F11 full screen\n"
+    "keys: arrows/WASD steer, R restarts, Escape quits, F11 full screen\n"
     "  the axes \"Horizontal\" and \"Vertical\" rise at 3 a second while a key is held, fall back at 3 a\n"
     "  second when it is let go, jump to 0 when the opposite key is pressed, and read 0 below 0.001\n"
-    "mouse or touch: drag anywhere to steer with the on-screen joystick; tap buttons\n";
+    "mouse or touch: drag anywhere to steer with the on-screen joystick; tap buttons\n"
+    "keys for testing:\n"
+    "  G                 the bot replans: it plans a new route at once\n";
 
 }  // namespace
 

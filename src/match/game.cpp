@@ -154,7 +154,11 @@ void Game::NextLevel() {
 }
 
 void Game::ChangeMode() {
-    BlockT::InstantPaint = !BlockT::InstantPaint;
+    // Through the session object, which remembers the choice across launches.
+    if (MainSingleTone::Instance)
+        MainSingleTone::Instance->InstantPaint(!BlockT::InstantPaint);
+    else
+        BlockT::InstantPaint = !BlockT::InstantPaint;
     LevelRestart();
 }
 

@@ -61,7 +61,9 @@ bool OpenWebLink(const std::string& url) {
     }
     std::string error;
     if (!opener->Open(url, error)) {
-        if (haveEngine) Log("Could not open " + url + ": " + error);
+        const std::string line = "no web browser could be opened for " + url + " (" + error + ")";
+        if (haveEngine) Log(line);
+        opener->Tell(line);
         Report(url, false, "failed");
         return false;
     }

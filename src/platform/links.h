@@ -4,8 +4,10 @@
 // `https` (any letter case) followed by "://" and a host, with no spaces or control characters, and passes
 // it to the opener installed for this thread; anything else is refused with a log line and never reaches
 // the system. The desktop player installs an opener built on SDL_OpenURL (no shell is involved); the
-// headless simulation installs none, so there an accepted address is only logged. Each attempt is a trace
-// event ("link": `url`, `opened`, `reason`).
+// headless simulation installs none, so there an accepted address is only logged. When the opener cannot
+// open an address (no browser on the machine), the player is told in one line with the address, on the
+// opener's own channel (`Tell`) and in the debug log. Each attempt is a trace event ("link": `url`,
+// `opened`, `reason`).
 //
 // Assumptions: one engine per thread; the installed opener lives as long as the engine that uses it.
 // Data structures: one opener pointer per thread.
@@ -21,6 +23,9 @@ class LinkOpener {
     virtual ~LinkOpener() = default;
     // Opens the address; false with `error` filled when the system could not.
     virtual bool Open(const std::string& url, std::string& error) = 0;
+    // Tells the player, where the player can read it, a line about an address that could not be opened
+    // (the desktop: standard error). The same line is in the debug log.
+    virtual void Tell(const std::string& line) { (void)line; }
 };
 
 void SetLinkOpener(LinkOpener* opener);

@@ -1,7 +1,8 @@
 // The session object and the attribution host. Every copy that a scene load brings runs its creation hook
 // in full: the first copy stays and is kept across reloads, later copies destroy themselves (and with them
-// their deferred launch events). The first copy of a run sets the paint mode to instant paint; the copies
-// that arrive with a reload leave it as it is, so a mode switch (which reloads the scene) lasts.
+// their deferred launch events). The first copy of a run sets the paint mode remembered in the preferences
+// (instant paint when none is, as on the very first launch); the copies that arrive with a reload leave it as
+// it is, so a mode switch (which reloads the scene) lasts. A switch is remembered at once (`InstantPaint`).
 #include "services/main_singletone.h"
 
 #include <map>
@@ -48,8 +49,15 @@ void MainSingleTone::Awake() {
         Invoke("SendInstalls", 5.0f, [this] { SendInstalls(); });
     }
     Invoke("SendSessions", 5.0f, [this] { SendSessions(); });
-    // Only the first load of a run starts in instant paint mode; a reload keeps the mode it had.
-    if (first) BlockT::InstantPaint = true;
+    // The first load of a run takes the remembered mode; a reload keeps the mode it had.
+    if (first) BlockT::InstantPaint = !prefs || prefs->GetInt(kPaintModePreference, 1) != 0;
+}
+
+void MainSingleTone::InstantPaint(bool on) {
+    BlockT::InstantPaint = on;
+    if (engine::PreferenceStore* prefs = engine::Current().Preferences())
+        prefs->SetInt(kPaintModePreference, on ? 1 : 0);
+    if (engine::TraceOn()) engine::Emit("preference", {{"key", kPaintModePreference}, {"value", on ? 1 : 0}});
 }
 
 void MainSingleTone::OnEnable() {

@@ -24,6 +24,8 @@ class MainSingleTone : public engine::Component {
     void Sfx(bool v);
     int CurrentLevel() const { return _currentLevel; }
     void CurrentLevel(int v);
+    // Sets the paint mode (BlockT::InstantPaint) and remembers it in the preferences for the next launch.
+    void InstantPaint(bool on);
 
     void Awake() override;
     void OnEnable() override;

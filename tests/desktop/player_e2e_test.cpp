@@ -284,3 +284,50 @@ TEST(PlayerEndToEndTest, ARecordedMatchReplaysInTheSimulationToTheSameTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The privacy-policy button on a machine with no way to start a browser: the player reads one line with
+// the address, and the debug log has it too.
+TEST(PlayerEndToEndTest, APrivacyLinkWithNoBrowserSaysSoWithTheAddress) {
+    ASSERT_TRUE(HaveXvfb()) << "xvfb-run is not installed (apt-get install xvfb xauth; ./test installs it)";
+    TempDir dir;
+    const fs::path script = dir.path / "link.script", trace = dir.path / "trace.jsonl";
+    std::ofstream(script) << "5 tap 540 870   # the privacy-policy button\n";
+    const Result r =
+        Shell(kXvfb + "sh -c 'PATH=/nonexistent exec " + kBinary + " --input " + script.string() +
+              " --frames 12 --trace " + trace.string() + " --level-dir " + kLevels + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string line =
+        "floorclaim: no web browser could be opened for https://example.com/floorclaim/privacy (xdg-open, "
+        "which "
+        "starts the web browser, is not installed)";
+    const std::size_t at = r.out.find(line);
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << "said more than once: " << r.out;
+    std::string all;
+    for (const std::string& l : Lines(trace)) all += l + "\n";
+    EXPECT_NE(
+        all.find(
+            R"("event":"log","text":"no web browser could be opened for https://example.com/floorclaim/privacy)"),
+        std::string::npos)
+        << all;
+    EXPECT_NE(all.find(R"("opened":false,"reason":"failed")"), std::string::npos) << all;
+}
+
+// --help: the player's keys, and G (the bot replans at once) apart, under the keys for testing.
+TEST(PlayerEndToEndTest, HelpListsTheTestingKeyApartFromThePlayersKeys) {
+    const Result r = Shell(kBinary + " --help");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const std::size_t keys = r.out.find("\nkeys: "), testing = r.out.find("\nkeys for testing:\n");
+    ASSERT_NE(keys, std::string::npos) << r.out;
+    ASSERT_NE(testing, std::string::npos) << r.out;
+    EXPECT_LT(keys, testing);
+    const std::string players = r.out.substr(keys, testing - keys);
+    EXPECT_EQ(players.find(" G "), std::string::npos) << players;
+    EXPECT_NE(players.find("R restarts"), std::string::npos) << players;
+    EXPECT_NE(r.out.find("\n  G ", testing), std::string::npos) << r.out.substr(testing);
+    EXPECT_NE(r.out.find("replan", testing), std::string::npos) << r.out.substr(testing);
+}
+
+}  // namespace

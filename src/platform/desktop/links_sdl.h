@@ -1,6 +1,8 @@
 // The desktop player's web-link opener: SDL_OpenURL, which hands the address to the system's browser
 // launcher directly (no shell). Installed for the player's thread while the object lives; the checks of
-// what may be opened are engine::OpenWebLink's (links.h).
+// what may be opened are engine::OpenWebLink's (links.h). On Linux and the BSDs the launcher is xdg-open,
+// which SDL starts without learning whether it ran: without one on the PATH the link fails here, and the
+// player reads why, with the address, on standard error. (An xdg-open that finds no browser is not seen.)
 #pragma once
 
 #include <string>
@@ -18,6 +20,8 @@ class SdlLinkOpener : public engine::LinkOpener {
     SdlLinkOpener(const SdlLinkOpener&) = delete;
     SdlLinkOpener& operator=(const SdlLinkOpener&) = delete;
     bool Open(const std::string& url, std::string& error) override;
+    // "floorclaim: <line>" on standard error.
+    void Tell(const std::string& line) override;
 };
 
 }  // namespace desktop
