@@ -29,7 +29,9 @@ GameSession::GameSession(std::shared_ptr<const LevelSet> levels, const SessionOp
     };
     saves_ = std::make_unique<engine::KeyValueStore>(options.dataDir / "saves.json", reportError);
     prefs_ = std::make_unique<engine::PreferenceStore>(options.dataDir / "preferences.json", reportError);
-    analytics_ = std::make_unique<engine::JsonlAnalyticsSink>(options.dataDir, reportError);
+    if (!options.analytics)
+        analytics_ = std::make_unique<engine::JsonlAnalyticsSink>(options.dataDir, reportError);
+    sink_ = options.analytics ? options.analytics : analytics_.get();
     for (const auto& [key, record] : options.saves) saves_->Save(key, record);
     for (const auto& [key, value] : options.preferences) prefs_->SetInt(key, value);
     seed_ = options.seed;
@@ -43,7 +45,7 @@ GameSession::GameSession(std::shared_ptr<const LevelSet> levels, const SessionOp
     }
     engine_->SetSaveStore(saves_.get());
     engine_->SetPreferenceStore(prefs_.get());
-    engine_->SetAnalytics(analytics_.get());
+    engine_->SetAnalytics(sink_);
     engine_->SetSceneDescription(GameScene(std::move(levels), options.scene));
     engine_->LoadScene(0);
 }
@@ -114,7 +116,7 @@ bool GameSession::LevelEnded() const {
 }
 
 void GameSession::Flush() {
-    if (analytics_) analytics_->Flush();
+    if (sink_) sink_->Flush();
 }
 
 std::string GameSession::BoardPicture() const {

@@ -30,6 +30,9 @@ struct SessionOptions {
     // Records and preferences written before the first frame (and before `level`): a recording's start.
     std::vector<std::pair<std::string, engine::StoreRecord>> saves;
     std::vector<std::pair<std::string, std::int64_t>> preferences;
+    // Where analytics events go instead of <dataDir>/analytics.jsonl (the web player's console and local
+    // log); it must outlive the session.
+    engine::AnalyticsSink* analytics = nullptr;
 };
 
 class GameSession {
@@ -64,6 +67,7 @@ class GameSession {
     std::unique_ptr<engine::KeyValueStore> saves_;
     std::unique_ptr<engine::PreferenceStore> prefs_;
     std::unique_ptr<engine::JsonlAnalyticsSink> analytics_;
+    engine::AnalyticsSink* sink_ = nullptr;  // analytics_ or the caller's sink
     std::unique_ptr<engine::Engine> engine_;
     engine::InputScript* script_ = nullptr;
     engine::InputRecorder* recorder_ = nullptr;

@@ -1,0 +1,237 @@
+// The web player: the game in a phone's (or a desktop's) browser, built with Emscripten into
+// floorclaim.js + floorclaim.wasm + floorclaim.data and started by web/index.html.
+//
+// What it must do: open the canvas's WebGL2 context (or show on the page why it cannot), restore the data
+// directory from the browser's storage, load the packed levels and font, and run the same session,
+// renderer and interface as the desktop player, one frame per requestAnimationFrame. A frame: the canvas
+// re-fitted to its CSS size x devicePixelRatio, the held keys, the frame time from the pause gate (at most
+// 0.1 s), the input written into the engine, pending button clicks, one engine frame (whose render step
+// draws), then the status object for the page. The game runs as on a phone when the primary pointer is a
+// finger (the keyboard's axes are then not read). While the page is hidden the game is paused through the
+// players' pause gate (platform/pause.h) and the main loop stops: no frames, no game time, the sounds held;
+// when it is shown again the game goes on where it was. Escape
+// ends the game (the page says so and how to play again).
+//
+// Page address parameters (for benchmarks and tests; the game needs none): autopilot=1 (the player's cube
+// plays by itself), seed=N, levels=bench (the packed benchmark levels instead of the game's).
+//
+// Files in the build's virtual file system: /levels (the game's levels), /bench-levels, /assets (the sound
+// table), /font/DejaVuSans-Bold.ttf, and /data, the data directory kept in localStorage (web_storage.h).
+//
+// Assumptions: Emscripten's main loop with simulate_infinite_loop: main never returns, so everything the loop
+// uses lives on the heap for the page's whole life.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/app_common.h"
+#include "board/cell.h"
+#include "match/game.h"
+#include "match/score_panel.h"
+#include "movers/cube_movement.h"
+#include "platform/data_dir.h"
+#include "platform/pause.h"
+#include "platform/web/web_analytics.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_canvas.h"
+#include "platform/web/web_haptics.h"
+#include "platform/web/web_input.h"
+#include "platform/web/web_links.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_storage.h"
+#include "platform/desktop/audio_openal.h"
+#include "render/font.h"
+#include "render/player_input.h"
+#include "render/renderer.h"
+#include "render/scene_draw.h"
+#include "scene/game_session.h"
+#include "services/main_singletone.h"
+
+namespace {
+
+constexpr const char* kDataDir = "/data";
+constexpr const char* kStoragePrefix = "floorclaim:";
+constexpr const char* kAnalyticsKey = "floorclaim-analytics";
+constexpr std::size_t kAnalyticsLines = 200;
+
+// Counts the game's trace events by name, for the status object (the page's tests read them there).
+class EventCounter : public engine::TraceSink {
+  public:
+    void Write(std::uint64_t, double, std::string_view event, std::initializer_list<engine::TraceField>) override {
+        auto it = counts.find(event);
+        if (it == counts.end())
+            counts.emplace(std::string(event), 1);
+        else
+            ++it->second;
+    }
+    std::map<std::string, std::uint64_t, std::less<>> counts;
+};
+
+struct WebPlayer {
+    std::unique_ptr<web::WebCanvas> canvas;
+    std::unique_ptr<render::Renderer> renderer;
+    std::unique_ptr<render::Font> font;
+    std::unique_ptr<web::ConsoleAnalyticsSink> analytics;
+    std::unique_ptr<scene::GameSession> session;
+    std::unique_ptr<desktop::AudioOutput> audio;
+    web::VibrationHaptics haptics;
+    web::TabLinkOpener links;
+    std::unique_ptr<render::SceneDrawer> drawer;
+    render::PlayerInput input;
+    render::DrawList list;
+    EventCounter events_seen;
+    std::unique_ptr<web::WebInput> events;
+    engine::PauseGate pause;
+    bool firstFrameShown = false;
+    bool ended = false;
+};
+
+WebPlayer* g_player = nullptr;
+
+std::string StatusJson(WebPlayer& p) {
+    engine::Engine& engine = p.session->Engine();
+    nlohmann::json s = nlohmann::json::object();
+    s["frame"] = engine.FrameCount();
+    s["time"] = engine.Time() + engine.DeltaTime();
+    s["paused"] = p.pause.Paused();
+    s["pauses"] = p.pause.Pauses();
+    s["mobile"] = engine.Input().isMobile;
+    s["audio"] = web::AudioContexts::Running();
+    s["canvas"] = {{"width", p.canvas->Width()}, {"height", p.canvas->Height()}};
+    if (fc::MainSingleTone::Instance) {
+        const fc::MainSingleTone& m = *fc::MainSingleTone::Instance;
+        s["level"] = m.CurrentLevel();
+        s["sfx"] = m.Sfx();
+        s["vibration"] = m.Vibration();
+    }
+    if (fc::Game::Instance) {
+        s["started"] = fc::Game::Instance->GameStarted;
+        s["ended"] = fc::Game::Instance->GameEnded;
+    }
+    if (fc::Game::Instance) {
+        for (const auto& [mover, state] : fc::Game::Instance->players) {
+            if (state != fc::BlockState::Player1Painting || !mover) continue;
+            const fc::Cell c = mover->CellPosition();
+            s["player"] = {{"x", c.x}, {"y", c.y}};
+        }
+    }
+    s["events"] = p.events_seen.counts;
+    if (fc::ScorePanel::Instance) {
+        for (const auto& [state, points] : fc::ScorePanel::Instance->playersPoints) {
+            if (state == fc::BlockState::Player1Painting) s["playerPoints"] = points;
+            if (state == fc::BlockState::Player2Painting) s["botPoints"] = points;
+        }
+    }
+    s["ended_by_escape"] = p.ended;
+    return s.dump();
+}
+
+void Frame(void* arg) {
+    WebPlayer& p = *static_cast<WebPlayer*>(arg);
+    if (p.ended) return;
+    const std::optional<float> step = p.pause.NextStep(emscripten_get_now() / 1000.0);
+    if (!step) return;
+    const float dt = *step;
+    p.canvas->Fit();
+    p.events->ReadHeldKeys();
+    p.input.Apply(p.session->Engine().Input(), dt);
+    p.input.RunClicks();
+    p.session->Step(dt);
+    if (!p.firstFrameShown) {
+        p.firstFrameShown = true;
+        web::Page::FirstFrameDrawn();
+    }
+    if (p.session->QuitRequested()) {
+        p.ended = true;
+        p.session->Flush();
+        emscripten_cancel_main_loop();
+        web::Page::ShowProblem("The game has ended. Reload the page to play again.");
+    }
+    web::Page::PublishStatus(StatusJson(p));
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+    WebPlayer& p = *static_cast<WebPlayer*>(arg);
+    if (p.ended) return EM_FALSE;
+    const bool was = p.pause.Paused();
+    p.pause.Hold(engine::PauseReason::Hidden, e->hidden != 0);
+    if (was == p.pause.Paused()) return EM_FALSE;
+    if (p.pause.Paused()) {
+        p.events->ReleaseAll();
+        p.session->Flush();
+        emscripten_pause_main_loop();
+    } else {
+        emscripten_resume_main_loop();
+    }
+    web::Page::PublishStatus(StatusJson(p));
+    return EM_FALSE;
+}
+
+int Fail(const std::string& text) {
+    web::Page::ShowProblem(text);
+    return 1;
+}
+
+}  // namespace
+
+int main() {
+    const bool bench = web::Page::QueryParameter("levels") == "bench";
+    const std::string seedText = web::Page::QueryParameter("seed");
+    const bool autopilot = web::Page::QueryParameter("autopilot") == "1";
+
+    if (const std::string problem = engine::PrepareDataDir(kDataDir); !problem.empty()) return Fail(problem);
+    std::string error;
+    const int restored = web::BrowserStorage::Attach(kDataDir, kStoragePrefix, error);
+    if (restored < 0)
+        std::fprintf(stderr, "floorclaim: %s; saves last only until the page is closed\n", error.c_str());
+
+    const auto levels = app::LoadLevelsOrReport(bench ? "/bench-levels" : "/levels", "floorclaim");
+    if (!levels) return Fail("the packed levels could not be read (the console lists the problems)");
+
+    auto* p = new WebPlayer();  // lives as long as the page
+    g_player = p;
+    p->canvas = web::WebCanvas::Open("#canvas", error);
+    if (!p->canvas) return Fail(error);
+    p->renderer = render::Renderer::Create(error);
+    if (!p->renderer) return Fail("the game cannot draw with this browser's WebGL2: " + error);
+    std::string fontError;
+    p->font = render::Font::Load("/font/DejaVuSans-Bold.ttf", fontError);
+    if (!p->font) std::fprintf(stderr, "floorclaim: %s; the game runs without text\n", fontError.c_str());
+
+    p->analytics = std::make_unique<web::ConsoleAnalyticsSink>(kAnalyticsKey, kAnalyticsLines);
+    scene::SessionOptions options;
+    options.dataDir = kDataDir;
+    options.seed = seedText.empty() ? 1 : std::strtoull(seedText.c_str(), nullptr, 10);
+    options.scene.autopilot = autopilot;
+    options.analytics = p->analytics.get();
+    p->session = std::make_unique<scene::GameSession>(levels, options);
+    engine::Engine& engine = p->session->Engine();
+    engine.Input().isMobile = web::Page::TouchFirst();
+    p->session->SetTrace(&p->events_seen);
+    p->audio = std::make_unique<desktop::AudioOutput>(engine);
+    p->pause.SetAudio(p->audio->Device());
+    p->drawer = std::make_unique<render::SceneDrawer>(p->font.get());
+    p->events = std::make_unique<web::WebInput>(
+        *p->canvas, p->input,
+        [p] {
+            return render::LayoutCanvas(p->session->Engine(), static_cast<float>(p->canvas->Width()),
+                                        static_cast<float>(p->canvas->Height()));
+        },
+        [] { web::AudioContexts::Resume(); });
+    engine.onRender = [p] {
+        engine::Engine& e = p->session->Engine();
+        render::Overlay overlay{p->input.Joystick(), p->input.PressedButton()};
+        p->drawer->Build(e, p->canvas->Width(), p->canvas->Height(), overlay, e.DeltaTime(), p->list);
+        p->renderer->Draw(p->list);
+    };
+    emscripten_set_visibilitychange_callback(p, EM_FALSE, OnVisibility);
+    emscripten_set_main_loop_arg(Frame, p, 0, 1);
+    return 0;
+}

@@ -1,0 +1,195 @@
+// The web player in a phone's browser (Debian's Chromium, headless, 390 x 844 CSS pixels at
+// devicePixelRatio 3, touch): the game is played through touches and watched through its status object
+// (window.floorclaimStatus) and the page's storage.
+//
+// In order, in one browser context (so the storage carries over, as on one phone):
+//   the start panel is drawn; a drag starts the match and steers the cube; a capture pulses navigator.vibrate;
+//   with the vibration and sound switches off a capture pulses and sounds nothing; a reload keeps the
+//   level number and both switches; a damaged save record is set aside under its own key and the game starts
+//   on defaults; a hidden page stops game time and frames and a shown one goes on; a rotation to landscape
+//   re-lays out the canvas at the new size without stretching; with the server stopped, the service worker
+//   serves the game.
+// navigator.vibrate is replaced before the page's scripts run, to count its calls.
+import assert from 'node:assert/strict';
+import { buildDir, colours, finger, launch, phone, readPng, serve, status, until } from './harness.mjs';
+
+const server = await serve(buildDir);
+const browser = await launch();
+const context = await browser.newContext(phone);
+await context.addInitScript(() => {
+  window.vibrations = [];
+  navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+});
+const page = await context.newPage();
+const problems = [], consoleLines = [];
+page.on('pageerror', (e) => problems.push(e.message));
+page.on('console', (m) => consoleLines.push(m.text()));
+
+// Where things are on this phone's screen, in CSS pixels: the start panel's two switches, and an empty
+// strip below the board where a drag steers (a drag that begins on a button presses the button instead).
+const SOUND = { x: 119, y: 385 }, VIBRATION = { x: 270, y: 385 }, DRAG = { x: 195, y: 760 };
+const REACH = 60;  // past the joystick ring's radius (150 canvas units, about 54 CSS pixels here)
+
+let passed = 0;
+async function step(name, body) {
+  const t0 = Date.now();
+  try {
+    await body();
+  } catch (e) {
+    console.error(`FAIL ${name}: ${e.message}`);
+    console.error(consoleLines.slice(-15).join('\n'));
+    await browser.close();
+    await server.stop();
+    process.exit(1);
+  }
+  assert.deepEqual(problems, [], 'page errors');
+  passed++;
+  console.log(`ok   ${name} (${Date.now() - t0} ms)`);
+}
+
+async function load() {
+  await page.goto(server.url);
+  return until(page, (s) => s.frame >= 4, 'the first frames');
+}
+
+// Holds the finger down in the strip and steers it around a loop (right, up, left, then down until the
+// player's ground is reached), reading the cube's cell from the status, until a capture is counted.
+async function playACapture() {
+  const touch = await finger(page);
+  const before = (await status(page)).events.capture || 0;
+  await touch.down(DRAG.x, DRAG.y);
+  const aim = async (dx, dy) => { await touch.move(DRAG.x + dx, DRAG.y + dy); };
+  await aim(REACH / 2, 0);
+  await aim(REACH, 0);
+  const start = await until(page, (s) => s.started, 'the match to start');
+  const legs = [
+    { dx: REACH, dy: 0, done: (s, o) => s.player.x >= o.x + 3 },
+    { dx: 0, dy: -REACH, done: (s, o) => s.player.y >= o.y + 2 },
+    { dx: -REACH, dy: 0, done: (s, o) => s.player.x <= o.x - 2 },
+    { dx: 0, dy: REACH, done: () => false },
+  ];
+  const deadline = Date.now() + 40000;
+  while (Date.now() < deadline) {
+    for (const leg of legs) {
+      await aim(leg.dx, leg.dy);
+      const origin = (await status(page)).player;
+      while (Date.now() < deadline) {
+        const s = await status(page);
+        if ((s.events.capture || 0) > before) { await touch.up(); return { start, end: s }; }
+        if (leg.done(s, origin)) break;
+        await page.waitForTimeout(30);
+      }
+    }
+  }
+  await touch.up();
+  throw new Error(`no capture; status ${JSON.stringify(await status(page))}`);
+}
+
+await step('the start panel is drawn', async () => {
+  const s = await load();
+  assert.equal(s.started, false);
+  assert.equal(s.mobile, true, 'a phone plays as a mobile platform');
+  assert.deepEqual(s.canvas, { width: 1170, height: 2532 }, 'backing size = CSS size x devicePixelRatio');
+  assert.deepEqual([s.level, s.sfx, s.vibration], [0, true, true], 'a first visit starts on the defaults');
+  const shot = readPng(await page.screenshot());
+  assert.equal(shot.width, 1170);
+  assert.ok(colours(shot) > 40, 'the page is not blank');
+  // The panel (title, switches) in the middle and the sky above it differ.
+  assert.ok(colours(shot, 0.1, 0.28, 0.9, 0.62) > 20, 'the start panel is drawn');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('message')).display), 'none',
+    'the loading line is gone');
+});
+
+await step('a touch drag starts the match and steers the cube; a capture pulses the vibration', async () => {
+  const { start, end } = await playACapture();
+  assert.ok(end.player.x !== start.player.x || end.player.y !== start.player.y, 'the cube moved');
+  assert.ok(end.events.haptic >= 1, 'the capture asked for a pulse');
+  const vibrations = await page.evaluate(() => window.vibrations);
+  assert.ok(vibrations.length >= 1, 'navigator.vibrate was called');
+  assert.ok(vibrations.every((v) => v > 0 && v <= 50), `short pulses: ${vibrations}`);
+  assert.ok(end.events.sound >= 1, 'the capture played its sound');
+  assert.ok(end.playerPoints > start.playerPoints, 'the player owns more of the board');
+});
+
+await step('with the switches off a capture neither vibrates nor sounds; the level is the saved one', async () => {
+  // The level number as an earlier visit would have saved it.
+  await page.evaluate(() => localStorage.setItem('floorclaim:saves.json',
+    JSON.stringify({ Level: { CurrentLevel: 2 }, Option: { sfx: true, vibration: true } })));
+  let s = await load();
+  assert.deepEqual([s.level, s.sfx, s.vibration], [2, true, true]);
+  const touch = await finger(page);
+  await touch.tap(VIBRATION.x, VIBRATION.y);
+  await until(page, (t) => t.vibration === false, 'the vibration switch to go off');
+  await touch.tap(SOUND.x, SOUND.y);
+  s = await until(page, (t) => t.sfx === false, 'the sound switch to go off');
+  const saved = JSON.parse(await page.evaluate(() => localStorage.getItem('floorclaim:saves.json')));
+  assert.deepEqual(saved, { Level: { CurrentLevel: 2 }, Option: { sfx: false, vibration: false } },
+    'the switches are saved at once');
+  const { end } = await playACapture();
+  assert.equal(await page.evaluate(() => window.vibrations.length), 0, 'no vibration with the switch off');
+  assert.equal(end.events.haptic || 0, 0);
+  assert.equal(end.events.sound || 0, 0, 'no sound with the switch off');
+});
+
+await step('a reload keeps the level number and both switches', async () => {
+  const s = await load();
+  assert.deepEqual([s.level, s.sfx, s.vibration], [2, false, false]);
+});
+
+await step('a damaged save record is set aside and the game starts on defaults', async () => {
+  await page.evaluate(() => localStorage.setItem('floorclaim:saves.json', '{"Level": {"CurrentLevel": 2}, "Opt'));
+  consoleLines.length = 0;
+  const s = await load();
+  assert.deepEqual([s.level, s.sfx, s.vibration], [0, true, true]);
+  const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('floorclaim:saves.json'))
+    .map((k) => [k, localStorage.getItem(k)]));
+  const aside = kept.filter(([k]) => /^floorclaim:saves\.json\.damaged-\d{8}-\d{6}(-\d+)?$/.test(k));
+  assert.equal(aside.length, 1, `set aside under its own key: ${JSON.stringify(kept)}`);
+  assert.equal(aside[0][1], '{"Level": {"CurrentLevel": 2}, "Opt', 'the damaged bytes are kept as they were');
+  assert.ok(!kept.some(([k]) => k === 'floorclaim:saves.json'), 'nothing is written over it');
+  assert.ok(consoleLines.some((l) => l.includes('is damaged') && l.includes('moved it aside')),
+    'the console says so');
+});
+
+await step('a hidden page stops game time; shown again the game goes on', async () => {
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hidden = await until(page, (s) => s.paused, 'the pause');
+  await page.waitForTimeout(1500);
+  const later = await status(page);
+  assert.equal(later.frame, hidden.frame, 'no frames while hidden');
+  assert.equal(later.time, hidden.time, 'no game time while hidden');
+  await setHidden(false);
+  const shown = await until(page, (s) => !s.paused && s.frame >= later.frame + 3, 'frames again');
+  assert.ok(shown.time - later.time < 0.5, `the hidden time is not game time (${shown.time - later.time} s)`);
+});
+
+await step('a rotation to landscape re-lays out the canvas without stretching', async () => {
+  await page.setViewportSize({ width: 844, height: 390 });
+  const s = await until(page, (t) => t.canvas.width === 2532, 'the landscape canvas');
+  assert.deepEqual(s.canvas, { width: 2532, height: 1170 });
+  const css = await page.evaluate(() => { const c = document.getElementById('canvas'); return [c.clientWidth, c.clientHeight, c.width, c.height]; });
+  assert.deepEqual(css, [844, 390, 2532, 1170], 'one backing pixel per device pixel in both directions');
+  const shot = readPng(await page.screenshot());
+  assert.equal(shot.width, 2532);
+  assert.ok(colours(shot, 0.3, 0.2, 0.7, 0.8) > 20, 'the game is drawn in landscape');
+  await page.setViewportSize(phone.viewport);
+  await until(page, (t) => t.canvas.width === 1170 && t.canvas.height === 2532, 'the portrait canvas again');
+});
+
+await step('the service worker serves the game with the server stopped', async () => {
+  await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+  await page.reload();
+  await until(page, (s) => s.frame >= 2, 'the game');
+  assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the page is under the service worker');
+  await server.stop();
+  const s = await load();
+  assert.ok(s.frame >= 4);
+});
+
+await browser.close();
+console.log(`web: ${passed} browser tests passed`);
