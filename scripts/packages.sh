@@ -12,3 +12,8 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth emscripten clang-f
 # The installed game's check (scripts/install-check.sh): the package, the menu entry, the AppStream metadata.
 TEST_PACKAGES+=(dpkg-dev desktop-file-utils appstream)
 BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev)
+# The web player (./play web, scripts/web-build.sh): Emscripten (its JavaScript tools run on Node.js), the host
+# compiler for the icon tool, the header-only libraries and the font that are packed into the build. Its
+# browser tests drive Debian's Chromium with npm's playwright-core (tests/web/run.sh installs that).
+WEB_PACKAGES=(emscripten nodejs g++ cmake ninja-build nlohmann-json3-dev libstb-dev fonts-dejavu-core)
+WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)

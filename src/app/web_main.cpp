@@ -37,6 +37,7 @@
 #include "match/score_panel.h"
 #include "movers/cube_movement.h"
 #include "platform/data_dir.h"
+#include "platform/desktop/audio_openal.h"
 #include "platform/pause.h"
 #include "platform/web/web_analytics.h"
 #include "platform/web/web_audio.h"
@@ -46,7 +47,6 @@
 #include "platform/web/web_links.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_storage.h"
-#include "platform/desktop/audio_openal.h"
 #include "render/font.h"
 #include "render/player_input.h"
 #include "render/renderer.h"
@@ -61,17 +61,27 @@ constexpr const char* kStoragePrefix = "floorclaim:";
 constexpr const char* kAnalyticsKey = "floorclaim-analytics";
 constexpr std::size_t kAnalyticsLines = 200;
 
-// Counts the game's trace events by name, for the status object (the page's tests read them there).
+// Counts the game's trace events by name, for the status object (the page's tests read them there); a
+// "capture" that filled a region is also counted as "capture_filled".
 class EventCounter : public engine::TraceSink {
   public:
-    void Write(std::uint64_t, double, std::string_view event, std::initializer_list<engine::TraceField>) override {
+    void Write(std::uint64_t, double, std::string_view event,
+               std::initializer_list<engine::TraceField> fields) override {
+        Count(event);
+        if (event != "capture") return;
+        for (const engine::TraceField& f : fields)
+            if (f.key == "filled") Count("capture_filled");
+    }
+    std::map<std::string, std::uint64_t, std::less<>> counts;
+
+  private:
+    void Count(std::string_view event) {
         auto it = counts.find(event);
         if (it == counts.end())
             counts.emplace(std::string(event), 1);
         else
             ++it->second;
     }
-    std::map<std::string, std::uint64_t, std::less<>> counts;
 };
 
 struct WebPlayer {

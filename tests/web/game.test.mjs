@@ -38,6 +38,7 @@ async function step(name, body) {
   } catch (e) {
     console.error(`FAIL ${name}: ${e.message}`);
     console.error(consoleLines.slice(-15).join('\n'));
+    if (problems.length) console.error(`page errors: ${problems.join('\n')}`);
     await browser.close();
     await server.stop();
     process.exit(1);
@@ -56,7 +57,7 @@ async function load() {
 // player's ground is reached), reading the cube's cell from the status, until a capture is counted.
 async function playACapture() {
   const touch = await finger(page);
-  const before = (await status(page)).events.capture || 0;
+  const before = (await status(page)).events.capture_filled || 0;
   await touch.down(DRAG.x, DRAG.y);
   const aim = async (dx, dy) => { await touch.move(DRAG.x + dx, DRAG.y + dy); };
   await aim(REACH / 2, 0);
@@ -75,7 +76,7 @@ async function playACapture() {
       const origin = (await status(page)).player;
       while (Date.now() < deadline) {
         const s = await status(page);
-        if ((s.events.capture || 0) > before) { await touch.up(); return { start, end: s }; }
+        if ((s.events.capture_filled || 0) > before) { await touch.up(); return { start, end: s }; }
         if (leg.done(s, origin)) break;
         await page.waitForTimeout(30);
       }
@@ -164,7 +165,7 @@ await step('a hidden page stops game time; shown again the game goes on', async 
   assert.equal(later.frame, hidden.frame, 'no frames while hidden');
   assert.equal(later.time, hidden.time, 'no game time while hidden');
   await setHidden(false);
-  const shown = await until(page, (s) => !s.paused && s.frame >= later.frame + 3, 'frames again');
+  const shown = await until(page, (s, frame) => !s.paused && s.frame >= frame + 3, 'frames again', later.frame);
   assert.ok(shown.time - later.time < 0.5, `the hidden time is not game time (${shown.time - later.time} s)`);
 });
 

@@ -1,4 +1,4 @@
-// What the browser tests share: a static server for build/web that can be stopped (to show the service
+// What the browser tests share: the static server of scripts/web-serve.mjs (stopped to show the service
 // worker at work), a phone's browser context, touches through the DevTools protocol, the game's status
 // object, and a PNG reader for screenshots.
 //
@@ -6,8 +6,6 @@
 // Debian's /usr/bin/chromium; the game publishes window.floorclaimStatus after every frame
 // (src/app/web_main.cpp).
 import { createRequire } from 'node:module';
-import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -15,34 +13,7 @@ const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../.
 const require = createRequire(path.join(root, 'build/web-test/'));
 export const { chromium } = require('playwright-core');
 
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.json': 'application/json',
-};
-
-// Serves `dir` on 127.0.0.1 (a secure context, so service workers are allowed) at a free port unless one
-// is given. stop() closes the server and every open connection.
-export async function serve(dir, port = 0) {
-  const sockets = new Set();
-  const server = http.createServer((req, res) => {
-    let file = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (file.endsWith('/')) file += 'index.html';
-    const full = path.join(dir, path.normalize(file));
-    if (!full.startsWith(dir) || !fs.existsSync(full) || !fs.statSync(full).isFile()) {
-      res.writeHead(404);
-      res.end('not found');
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(full)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
-    fs.createReadStream(full).pipe(res);
-  });
-  server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
-  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    stop: () => new Promise((resolve) => { for (const s of sockets) s.destroy(); server.close(resolve); }),
-  };
-}
+export { serve } from '../../scripts/web-serve.mjs';
 
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
@@ -54,11 +25,14 @@ export function status(page) {
   return page.evaluate(() => window.floorclaimStatus || null);
 }
 
-// Waits until the status object satisfies `test` (a function of the status, run in the page).
-export async function until(page, test, what, timeout = 20000) {
+// Waits until the status object satisfies `test(status, arg)`, a function run in the page (so it sees only
+// its arguments).
+export async function until(page, test, what, arg = null, timeout = 20000) {
   try {
-    await page.waitForFunction(`(() => { const s = window.floorclaimStatus; return !!s && (${test})(s); })()`, null,
-      { timeout, polling: 30 });
+    await page.waitForFunction(({ src, arg }) => {
+      const s = window.floorclaimStatus;
+      return !!s && (0, eval)(`(${src})`)(s, arg);
+    }, { src: test.toString(), arg }, { timeout, polling: 30 });
   } catch (e) {
     throw new Error(`timed out waiting for ${what}; status: ${JSON.stringify(await status(page))}`);
   }

@@ -71,9 +71,10 @@ void ConsoleAnalyticsSink::Flush() {
     dirty_ = false;
     if (floorclaim_storage_set(key_.c_str(), text.c_str()) || reported_) return;
     reported_ = true;
-    floorclaim_console_error(("floorclaim: could not keep the analytics log under the browser's storage key " +
-                              key_ + "; the events still reach the console")
-                                 .c_str());
+    floorclaim_console_error(
+        ("floorclaim: could not keep the analytics log under the browser's storage key " + key_ +
+         "; the events still reach the console")
+            .c_str());
 }
 
 }  // namespace web

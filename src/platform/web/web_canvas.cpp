@@ -1,5 +1,6 @@
 // The web player's canvas; see web_canvas.h. The context asks for depth and no alpha (the page behind the
-// canvas never shows through), antialiasing only on screens of less than two device pixels per CSS pixel; the backing buffer is not preserved between frames.
+// canvas never shows through), antialiasing only on screens of less than two device pixels per CSS pixel; the
+// backing buffer is not preserved between frames.
 #include "platform/web/web_canvas.h"
 
 #include <emscripten/html5.h>

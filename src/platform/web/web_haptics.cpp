@@ -3,6 +3,7 @@
 
 #include <emscripten/emscripten.h>
 
+// clang-format off
 EM_JS(void, floorclaim_vibrate, (int ms), {
     if (typeof navigator !== "undefined" && typeof navigator.vibrate === "function") {
         try {
@@ -11,6 +12,7 @@ EM_JS(void, floorclaim_vibrate, (int ms), {
         }
     }
 });
+// clang-format on
 
 namespace web {
 

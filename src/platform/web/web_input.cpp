@@ -77,7 +77,8 @@ bool WebInput::OnTouch(int type, const void* event) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        const engine::Vec2 p = canvas_.ToPixels(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
+        const engine::Vec2 p =
+            canvas_.ToPixels(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
         switch (type) {
             case EMSCRIPTEN_EVENT_TOUCHSTART:
                 if (fingerDown_) break;  // only the first finger

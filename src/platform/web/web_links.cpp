@@ -5,6 +5,7 @@
 
 // 1 when the browser took the address; with "noopener" window.open gives no window back, so only an
 // exception (a blocked or invalid call) counts as a failure.
+// clang-format off
 EM_JS(int, floorclaim_open_tab, (const char* url), {
     try {
         window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
@@ -13,6 +14,7 @@ EM_JS(int, floorclaim_open_tab, (const char* url), {
         return 0;
     }
 });
+// clang-format on
 
 namespace web {
 
