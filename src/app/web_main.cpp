@@ -62,15 +62,21 @@ constexpr const char* kAnalyticsKey = "floorclaim-analytics";
 constexpr std::size_t kAnalyticsLines = 200;
 
 // Counts the game's trace events by name, for the status object (the page's tests read them there); a
-// "capture" that filled a region is also counted as "capture_filled".
+// "capture" in which the player's side filled a region is also counted as "player_fill".
 class EventCounter : public engine::TraceSink {
   public:
     void Write(std::uint64_t, double, std::string_view event,
                std::initializer_list<engine::TraceField> fields) override {
         Count(event);
         if (event != "capture") return;
-        for (const engine::TraceField& f : fields)
-            if (f.key == "filled") Count("capture_filled");
+        bool player = false, filled = false;
+        for (const engine::TraceField& f : fields) {
+            if (f.key == "state")
+                player = f.value.i == static_cast<std::int64_t>(fc::BlockState::Player1) ||
+                         f.value.i == static_cast<std::int64_t>(fc::BlockState::Player1Painting);
+            if (f.key == "filled") filled = true;
+        }
+        if (player && filled) Count("player_fill");
     }
     std::map<std::string, std::uint64_t, std::less<>> counts;
 

@@ -57,7 +57,7 @@ async function load() {
 // player's ground is reached), reading the cube's cell from the status, until a capture is counted.
 async function playACapture() {
   const touch = await finger(page);
-  const before = (await status(page)).events.capture_filled || 0;
+  const before = (await status(page)).events.player_fill || 0;
   await touch.down(DRAG.x, DRAG.y);
   const aim = async (dx, dy) => { await touch.move(DRAG.x + dx, DRAG.y + dy); };
   await aim(REACH / 2, 0);
@@ -76,7 +76,7 @@ async function playACapture() {
       const origin = (await status(page)).player;
       while (Date.now() < deadline) {
         const s = await status(page);
-        if ((s.events.capture_filled || 0) > before) { await touch.up(); return { start, end: s }; }
+        if ((s.events.player_fill || 0) > before) { await touch.up(); return { start, end: s }; }
         if (leg.done(s, origin)) break;
         await page.waitForTimeout(30);
       }
