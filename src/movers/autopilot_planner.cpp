@@ -85,6 +85,7 @@ bool AutopilotPlanner::Walkable(const PlannerBoard& b, Cell c, bool overEmpty, b
     if (!b.Inside(c)) return false;
     const std::int32_t i = b.Index(c);
     if (b.occupied[static_cast<std::size_t>(i)]) return false;
+    if (avoidPickups_ && b.pickup[static_cast<std::size_t>(i)] > 0) return false;
     const PlanCell s = b.cells[static_cast<std::size_t>(i)];
     return (overEmpty && s == PlanCell::Empty) || (overOwn && s == PlanCell::Own);
 }
@@ -228,7 +229,9 @@ void AutopilotPlanner::Rectangles(const PlannerBoard& b, std::uint32_t tieBreak)
                         const std::size_t idx =
                             static_cast<std::size_t>(b.Index(ring[static_cast<std::size_t>(i)]));
                         const PlanCell s = b.cells[idx];
-                        if (b.occupied[idx] || (s != PlanCell::Empty && s != PlanCell::Own)) ok = false;
+                        if (b.occupied[idx] || (s != PlanCell::Empty && s != PlanCell::Own) ||
+                            (avoidPickups_ && b.pickup[idx] > 0))
+                            ok = false;
                         if (s == PlanCell::Own) ++own;
                     }
                     if (!ok || own == 0 || own == P) continue;
@@ -396,9 +399,18 @@ void AutopilotPlanner::Pickups(const PlannerBoard& b, std::uint32_t tieBreak) {
 }
 
 AutopilotPlan AutopilotPlanner::Plan(const PlannerBoard& b, std::uint32_t tieBreak) {
+    AutopilotPlan plan = PlanOnce(b, tieBreak, true);
+    // Keeping off pickups left no way at all: then over them.
+    if (plan.route.empty() && avoidPickups_) plan = PlanOnce(b, tieBreak, false);
+    return plan;
+}
+
+AutopilotPlan AutopilotPlanner::PlanOnce(const PlannerBoard& b, std::uint32_t tieBreak,
+                                         bool mayAvoidPickups) {
     AutopilotPlan plan;
     best_.reset();
     bestKey_ = 0;
+    avoidPickups_ = false;
     considered_ = 0;
     if (!b.Inside(b.me)) return plan;
     const std::int32_t me = b.Index(b.me);
@@ -412,6 +424,8 @@ AutopilotPlan AutopilotPlanner::Plan(const PlannerBoard& b, std::uint32_t tieBre
         tiles += s != PlanCell::None ? 1 : 0;
     }
     if (2 * own > tiles) rivalTiles_ = 0;
+    // A pickup that does not pay is stepped around: its runners would only clear more tiles to play.
+    avoidPickups_ = mayAvoidPickups && rivalTiles_ == 0;
 
     // Off its own ground: home first.
     if (b.At(b.me) != PlanCell::Own) {

@@ -9,7 +9,8 @@
 //   becomes ground, and the inside is filled when the capture rule fills it), short excursions of up to four
 //   tiles out from its ground and back (which sweep up the pockets left inside its ground), and routes to
 //   idle pickups (worth the face they show: that many rival tiles are cleared, and only while its side does
-//   not yet hold more than half of the board);
+//   not yet hold more than half of the board; once they do not pay, routes keep off them, since their
+//   runners would only clear more tiles to play);
 // - what a route wins is worked out with the board's own capture rule: the trail becomes ground, and of the
 //   empty regions that touch the second and third newest trail tiles the smallest is filled when it has at
 //   most 14 tiles (at most 6 when it is the only one); tiles under a pickup win nothing;
@@ -99,6 +100,7 @@ class AutopilotPlanner {
         int trail, fill;
     };
 
+    AutopilotPlan PlanOnce(const PlannerBoard& b, std::uint32_t tieBreak, bool mayAvoidPickups);
     void Bfs(const PlannerBoard& b, std::int32_t from, bool overEmpty, bool overOwn, std::vector<int>& dist,
              std::vector<std::int32_t>& parent);
     std::vector<Cell> PathTo(const PlannerBoard& b, const std::vector<std::int32_t>& parent,
@@ -120,6 +122,7 @@ class AutopilotPlanner {
     double bestKey_ = 0;
     std::uint32_t considered_ = 0;
     int rivalTiles_ = 0;
+    bool avoidPickups_ = false;  // idle pickups do not pay: routes keep off them
 };
 
 }  // namespace fc
