@@ -351,6 +351,7 @@ TYPED_TEST(BothStoresTest, ValuesSurviveReopeningAndTheFileIsJson) {
     EXPECT_EQ(TypeParam::Get(reopened, "low", 0), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(TypeParam::Get(reopened, "high", 0), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(TypeParam::StoredIn(json::parse(ReadBytes(this->File())), "K"), 2);
+    EXPECT_EQ(reopened.Keys(), (std::vector<std::string>{"K", "high", "low"}));
     EXPECT_TRUE(this->errors_.empty());
     EXPECT_FALSE(fs::exists(this->Tmp()));
 }

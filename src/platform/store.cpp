@@ -151,6 +151,12 @@ StoreRecord KeyValueStore::Load(const std::string& key, const StoreRecord& fallb
     return result;
 }
 
+std::vector<std::string> KeyValueStore::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, record] : records_) keys.push_back(key);
+    return keys;
+}
+
 const StoreRecord* KeyValueStore::Find(const std::string& key) const {
     const auto found = records_.find(key);
     return found == records_.end() ? nullptr : &found->second;
@@ -218,6 +224,12 @@ bool PreferenceStore::HasKey(const std::string& key) const {
 std::int64_t PreferenceStore::GetInt(const std::string& key, std::int64_t fallback) const {
     const auto found = values_.find(key);
     return found == values_.end() ? fallback : found->second;
+}
+
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : values_) keys.push_back(key);
+    return keys;
 }
 
 bool PreferenceStore::SetInt(const std::string& key, std::int64_t value) {

@@ -32,6 +32,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/durable_file.h"
 
@@ -52,6 +53,9 @@ class KeyValueStore {
     // that an int64 can hold); a bool never becomes a number and a number never becomes a bool; a string
     // fits only a string. Stored fields that fallback lacks are not returned. Absent key -> fallback.
     StoreRecord Load(const std::string& key, const StoreRecord& fallback) const;
+
+    // Every stored key, in key order.
+    std::vector<std::string> Keys() const;
 
     // The record as stored, without a fallback merged in; nullptr when the key is absent. For callers that
     // check what was stored against their own rules.
@@ -80,6 +84,8 @@ class PreferenceStore {
 
     bool HasKey(const std::string& key) const;
     std::int64_t GetInt(const std::string& key, std::int64_t fallback) const;
+    // Every stored key, in key order.
+    std::vector<std::string> Keys() const;
     // Stores the value and writes the file durably; false (reported) when the write fails, the in-memory
     // value is still updated.
     bool SetInt(const std::string& key, std::int64_t value);
