@@ -41,6 +41,13 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$game" --screenshot "$tmp/shot.png" --fr
 [ "$(od -An -c -j1 -N3 "$tmp/shot.png" | tr -d ' ')" = PNG ] || fail "the screenshot is not a PNG"
 if grep -i "without text\|not found" "$tmp/shot.err"; then fail "the installed player is missing its font or data"; fi
 
+# The program without its data: one message naming where it looked, exit 1.
+mkdir -p "$tmp/bare/bin"
+cp "$game" "$tmp/bare/bin/"
+if "$tmp/bare/bin/floorclaim" sim --frames 1 >/dev/null 2>"$tmp/bare.err"; then fail "a program without its data ran"; fi
+grep -qF "is not in $tmp/bare/share/floorclaim" "$tmp/bare.err" ||
+    { cat "$tmp/bare.err" >&2; fail "a program without its data does not say where it looked"; }
+
 # The desktop's pieces.
 desktop-file-validate "$prefix/share/applications/floorclaim.desktop" || fail "the desktop entry is not valid"
 if command -v appstreamcli >/dev/null; then

@@ -10,6 +10,11 @@ cmake --build --preset package
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
 deb=build/package/floorclaim_${version}_amd64.deb
 [ -f "$deb" ] || { echo "package: cpack made no $deb" >&2; exit 1; }
+# Nothing of this machine's paths is compiled in: the installed program finds its data by where it is.
+if dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/floorclaim | grep -aqF "$PWD"; then
+    echo "package: the packaged program holds the build machine's path $PWD" >&2
+    exit 1
+fi
 if command -v lintian >/dev/null; then
     lintian --fail-on error "$deb" >&2
 else
