@@ -8,7 +8,9 @@
 // (client coordinates, y down) to backing pixels with y up, the engine's convention.
 //
 // Assumptions: the canvas covers the viewport from its top-left corner (the page's style sheet does that),
-// so client coordinates are canvas coordinates. One canvas per page, used on the main thread.
+// so client coordinates are canvas coordinates. One canvas per page, used on the main thread. The page
+// (web/index.html) may already have made the canvas's WebGL2 context while the game loaded, with the same
+// attributes as here; the browser then hands that one over.
 #pragma once
 
 #include <memory>
