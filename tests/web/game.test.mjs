@@ -4,12 +4,13 @@
 //
 // In order, in one browser context (so the storage carries over, as on one phone):
 //   the start panel is drawn; a drag starts the match and steers the cube; a capture pulses navigator.vibrate;
-//   with the vibration and sound switches off a capture pulses and sounds nothing; a reload keeps the
+//   the privacy-policy button opens its address in a new tab; with the vibration and sound switches off a
+//   capture pulses and sounds nothing; a reload keeps the
 //   level number and both switches; a damaged save record is set aside under its own key and the game starts
 //   on defaults; a hidden page stops game time and frames and a shown one goes on; a rotation to landscape
 //   re-lays out the canvas at the new size without stretching; with the server stopped, the service worker
 //   serves the game.
-// navigator.vibrate is replaced before the page's scripts run, to count its calls.
+// navigator.vibrate and window.open are replaced before the page's scripts run, to count their calls.
 import assert from 'node:assert/strict';
 import { buildDir, colours, finger, launch, phone, readPng, serve, status, until } from './harness.mjs';
 
@@ -19,6 +20,8 @@ const context = await browser.newContext(phone);
 await context.addInitScript(() => {
   window.vibrations = [];
   navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+  window.opened = [];
+  window.open = (url, target, features) => { window.opened.push([url, target, features]); return null; };
 });
 const page = await context.newPage();
 const problems = [], consoleLines = [];
@@ -27,7 +30,8 @@ page.on('console', (m) => consoleLines.push(m.text()));
 
 // Where things are on this phone's screen, in CSS pixels: the start panel's two switches, and an empty
 // strip below the board where a drag steers (a drag that begins on a button presses the button instead).
-const SOUND = { x: 119, y: 385 }, VIBRATION = { x: 270, y: 385 }, DRAG = { x: 195, y: 760 };
+const SOUND = { x: 119, y: 385 }, VIBRATION = { x: 270, y: 385 }, PRIVACY = { x: 195, y: 454 };
+const DRAG = { x: 195, y: 760 };
 const REACH = 60;  // past the joystick ring's radius (150 canvas units, about 54 CSS pixels here)
 
 let passed = 0;
@@ -110,9 +114,10 @@ await step('a touch drag starts the match and steers the cube; a capture pulses 
   assert.ok(vibrations.every((v) => v > 0 && v <= 50), `short pulses: ${vibrations}`);
   assert.ok(end.events.sound >= 1, 'the capture played its sound');
   assert.ok(end.playerPoints > start.playerPoints, 'the player owns more of the board');
+  assert.equal(end.audio, true, 'the sound runs after the first touch');
 });
 
-await step('with the switches off a capture neither vibrates nor sounds; the level is the saved one', async () => {
+await step('the level is the saved one; the privacy link opens a tab; switched off, a capture neither vibrates nor sounds', async () => {
   // The level number as an earlier visit would have saved it.
   await page.evaluate(() => localStorage.setItem('floorclaim:saves.json',
     JSON.stringify({ Level: { CurrentLevel: 2 }, Option: { sfx: true, vibration: true } })));
@@ -126,6 +131,10 @@ await step('with the switches off a capture neither vibrates nor sounds; the lev
   const saved = JSON.parse(await page.evaluate(() => localStorage.getItem('floorclaim:saves.json')));
   assert.deepEqual(saved, { Level: { CurrentLevel: 2 }, Option: { sfx: false, vibration: false } },
     'the switches are saved at once');
+  await touch.tap(PRIVACY.x, PRIVACY.y);
+  await until(page, (t) => t.events.link >= 1, 'the privacy link');
+  assert.deepEqual(await page.evaluate(() => window.opened),
+    [['https://example.com/floorclaim/privacy', '_blank', 'noopener,noreferrer']], 'the address opens in a new tab');
   const { end } = await playACapture();
   assert.equal(await page.evaluate(() => window.vibrations.length), 0, 'no vibration with the switch off');
   assert.equal(end.events.haptic || 0, 0);
