@@ -42,7 +42,8 @@ Cell Nb(Cell c, int i) {
     return n[i];
 }
 
-// The reachable-area search, recursive, as the game describes it.
+// The reachable-area search written as a plain recursion: the order that the board's explicit-stack walk
+// must reproduce.
 struct RefArea {
     const RefBoard& board;
     BlockState s;

@@ -72,6 +72,16 @@ TEST(MatchTest, OnlyAJoystickPushLongerThanPointThreeStartsTheMatch) {
     for (const auto& [mover, state] : Game::Instance->players) EXPECT_TRUE(mover->Control());
 }
 
+TEST(MatchTest, AJoystickHeldFromTheFirstFrameStartsTheMatchInFrameOne) {
+    // The first frame tick comes before the level is chosen (frame 2): nothing else holds the start back.
+    GameWorld w;
+    w.Start();
+    w.Joystick({0, 1});
+    w.Frames(1);
+    EXPECT_TRUE(Game::Instance->GameStarted);
+    EXPECT_EQ(fc::Field::Instance->ReturnAllBlocks().Count(), 0u);
+}
+
 struct PickCase {
     int level;
     int child;

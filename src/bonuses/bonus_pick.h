@@ -29,7 +29,7 @@ namespace fc {
 
 class BonusPick : public engine::Component {
   public:
-    // --- fields, in the game's order ---
+    // --- fields ---
     int ClearCount = 3;                              // runners of the next collection: the face shown
     engine::TemplateRef humanRun;                    // runner template (BonusHumanRun), authored
     float coolDownTimer = 6;                         // seconds

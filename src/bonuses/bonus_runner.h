@@ -15,7 +15,7 @@ namespace fc {
 
 class BonusHumanRun : public engine::Component {
   public:
-    // --- fields, in the game's order ---
+    // --- fields ---
     engine::Ref<engine::MeshRenderer> renderer;  // the first skinned mesh renderer, found on creation
     BlockState _stat = BlockState::Empty;
     engine::Ref<BlockT> targetBlock;          // set by the pickup right after the copy

@@ -8,13 +8,13 @@
 //   its direction is the drag from that centre divided by the ring's radius, at most 1 long, and the knob
 //   stays within the ring; going up releases the joystick (direction (0, 0)). The mouse and the first touch
 //   are also reported as such (position, button edges, touch phases) for the swipe recogniser.
-// - The named axes "Horizontal" and "Vertical" from the arrow keys and WASD, smoothed like a desktop game's
-//   default input settings: while a key of an axis is held its value moves towards +1 or -1 at `sensitivity`
-//   units a second; with no key held it falls back to 0 at `gravity` units a second; with `snap`, pressing
-//   the opposite direction first jumps the value to 0; values below `dead` count as 0. The defaults are
-//   gravity 3, sensitivity 3, dead 0.001, snap on: a tap of one frame at 60 frames a second gives 0.05, the
-//   full value is reached after a third of a second, and a released key is back at 0 a third of a second
-//   later.
+// - The named axes "Horizontal" and "Vertical" from the arrow keys and WASD, smoothed so that a tap steers a
+//   little and a held key steers fully within a third of a second: while a key of an axis is held its value
+//   moves towards +1 or -1 at `sensitivity` units a second; with no key held it falls back to 0 at `gravity`
+//   units a second; with `snap`, pressing the opposite direction first jumps the value to 0; values below
+//   `dead` count as 0. The defaults are gravity 3, sensitivity 3, dead 0.001, snap on: a tap of one frame at
+//   60 frames a second gives 0.05, the full value is reached after a third of a second, and a released key is
+//   back at 0 a third of a second later.
 // - Keys going down (R, Escape, G, F11) last one frame, as the engine's input state expects.
 //
 // Assumptions: positions are window pixels, origin bottom-left, y up. The canvas layout passed in is the

@@ -1,5 +1,6 @@
-// The players' input: the keyboard axes with a desktop game's gravity and sensitivity, the on-screen joystick
-// where the pointer goes down, buttons pressed and clicked by pointer, touch phases and one-frame edges.
+// The players' input: the keyboard axes with their smoothing (gravity, sensitivity, snap), the on-screen
+// joystick where the pointer goes down, buttons pressed and clicked by pointer, touch phases and one-frame
+// edges.
 #include "render/player_input.h"
 
 #include <gtest/gtest.h>
