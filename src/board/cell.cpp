@@ -2,6 +2,7 @@
 // any other value (one that the game's own operations never produce, but an authored tile might carry)
 // prints as its decimal number, so that a damaged state is still recognisable in a log. That text lives in
 // a per-thread buffer that holds the last such name, which is enough for a caller that appends it at once.
+// Also the flat x, y list of cells that trace events carry.
 #include "board/cell.h"
 
 #include <cstdio>
@@ -9,21 +10,23 @@
 namespace fc {
 
 const char* BlockStateName(BlockState s) {
-    switch (s) {
-        case BlockState::Empty:
-            return "Empty";
-        case BlockState::Player1:
-            return "Player1";
-        case BlockState::Player2:
-            return "Player2";
-        case BlockState::Player1Painting:
-            return "Player1Painting";
-        case BlockState::Player2Painting:
-            return "Player2Painting";
-    }
+    static constexpr const char* kNames[] = {"Empty", "Player1", "Player2", "Player1Painting",
+                                             "Player2Painting"};
+    const auto v = static_cast<std::int32_t>(s);
+    if (v >= 0 && v < 5) return kNames[v];
     thread_local char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(s));
+    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v));
     return buffer;
+}
+
+std::vector<std::int64_t> FlatCells(const std::vector<Cell>& cells) {
+    std::vector<std::int64_t> flat;
+    flat.reserve(cells.size() * 2);
+    for (const Cell& c : cells) {
+        flat.push_back(c.x);
+        flat.push_back(c.y);
+    }
+    return flat;
 }
 
 }  // namespace fc

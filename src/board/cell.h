@@ -1,5 +1,6 @@
-// The board's vocabulary: the grid coordinate `Cell`, the tile state `BlockState`, and the insertion-ordered
-// map keyed by cells that every board map uses (the registry, the query results, the bot's path maps).
+// The board's vocabulary: the grid coordinate `Cell` (and cells as a flat list for traces), the tile state
+// `BlockState`, and the insertion-ordered map keyed by cells that every board map uses (the registry, the
+// query results, the bot's path maps).
 //
 // CellMap keeps its entries in a vector in the order they were added and finds them through an
 // open-addressing hash table of indices (linear probing, power-of-two capacity). Replacing the value of an
@@ -48,6 +49,9 @@ enum class BlockState : std::int32_t {
 
 // The enumerator's name ("Player2Painting"); a value outside 0..4 gives its number in decimal.
 const char* BlockStateName(BlockState s);
+
+// Cells as one flat list x, y, x, y, ... (the form routes take in trace events).
+std::vector<std::int64_t> FlatCells(const std::vector<Cell>& cells);
 
 template <class V>
 class CellMap {

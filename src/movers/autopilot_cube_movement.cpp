@@ -138,18 +138,12 @@ void AutopilotCubeMovement::Replan(Cell from) {
     stuck_ = 0;
     waited_ = 0;
     if (engine::TraceOn()) {
-        std::vector<std::int64_t> cells;
-        cells.reserve(route_.size() * 2);
-        for (const Cell& c : route_) {
-            cells.push_back(c.x);
-            cells.push_back(c.y);
-        }
         engine::Emit("autopilot_plan", {{"kind", PlanKindName(plan_.kind)},
                                         {"x", from.x},
                                         {"y", from.y},
                                         {"trail", plan_.trail},
                                         {"fill", plan_.fill},
-                                        {"path", std::move(cells)}});
+                                        {"path", FlatCells(route_)}});
     }
 }
 

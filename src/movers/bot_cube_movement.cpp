@@ -120,17 +120,11 @@ void BotCubeMovement::FindPath(Cell moveToCell) {
     search_.SetFreeCells(*Field::Instance, TriggerPainter->PaintTo);
     const bool found = search_.FindPath(start, moveToCell, PathToMove);
     if (engine::TraceOn()) {
-        std::vector<std::int64_t> route;
-        route.reserve(PathToMove.size() * 2);
-        for (const Cell& c : PathToMove) {
-            route.push_back(c.x);
-            route.push_back(c.y);
-        }
         engine::Emit("bot_plan", {{"state", static_cast<int>(TriggerPainter->PaintTo)},
                                   {"x", moveToCell.x},
                                   {"y", moveToCell.y},
                                   {"found", found},
-                                  {"path", std::move(route)}});
+                                  {"path", FlatCells(PathToMove)}});
     }
     if (followWayRoutine) StopRoutine(followWayRoutine);
     followWayRoutine = StartRoutine(FollowWay());
