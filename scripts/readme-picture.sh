@@ -6,11 +6,14 @@
 #
 #   scripts/readme-picture.sh            build the release game if needed, then make the picture
 #   scripts/readme-picture.sh BINARY     use that floorclaim instead
+#   scripts/readme-picture.sh BINARY OUT write the picture to OUT (the desktop tests do)
 set -euo pipefail
+binary_arg=${1:+$(realpath "$1")}
+out=${2:+$(realpath -m "$2")}
 cd "$(dirname "$0")/.."
-out=docs/floorclaim.png
-if [ $# -ge 1 ]; then
-    binary=$1
+out=${out:-docs/floorclaim.png}
+if [ -n "$binary_arg" ]; then
+    binary=$binary_arg
 else
     source scripts/packages.sh
     scripts/setup.sh "${BUILD_PACKAGES[@]}" xvfb xauth

@@ -331,3 +331,25 @@ TEST(PlayerEndToEndTest, HelpListsTheTestingKeyApartFromThePlayersKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's picture is the game's own: the script makes a landscape picture of a match in play.
+TEST(PlayerEndToEndTest, TheReadmePictureScriptMakesAPictureOfAMatchInPlay) {
+    ASSERT_TRUE(HaveXvfb()) << "xvfb-run is not installed (apt-get install xvfb xauth; ./test installs it)";
+    TempDir dir;
+    const fs::path png = dir.path / "picture.png";
+    const Result r =
+        Shell("env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 " + std::string(FLOORCLAIM_SOURCE_DIR) +
+              "/scripts/readme-picture.sh " + kBinary + " " + png.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Image img = Load(png);
+    ASSERT_EQ(img.w, 800) << r.out;
+    ASSERT_EQ(img.h, 450);
+    const Counts board = Count(img, 0, 80, 800, 450);
+    EXPECT_GT(board.blue, 1000) << "the player's ground is missing";
+    EXPECT_GT(board.red, 1000) << "the bot's ground is missing";
+    EXPECT_GT(board.light, 5000) << "the empty tiles are missing";
+}
+
+}  // namespace
