@@ -17,3 +17,5 @@ BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev)
 # browser tests drive Debian's Chromium with npm's playwright-core (tests/web/run.sh installs that).
 WEB_PACKAGES=(emscripten nodejs g++ cmake ninja-build nlohmann-json3-dev libstb-dev fonts-dejavu-core)
 WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
+# ./fuzz: the fuzz targets are built with clang 14 and its libFuzzer runtime.
+FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev)
