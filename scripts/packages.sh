@@ -1,10 +1,10 @@
 # The Debian packages each command needs; sourced by ./play, ./test and ./bench.
 # The desktop player needs SDL2, OpenGL ES 3 headers, the stb headers (TrueType, PNG), the DejaVu font and
-# Mesa's OpenGL ES drivers, OpenAL Soft for sound, fontconfig to find the font; its tests run it under a
-# virtual X server (xvfb-run needs xauth).
+# Mesa's OpenGL ES drivers, OpenAL Soft for sound, fontconfig to find the font, Xlib for the window's real
+# size; its tests run it under a virtual X server (xvfb-run needs xauth).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config nlohmann-json3-dev
                 libsdl2-dev libgles-dev libstb-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libopenal-dev
-                libfontconfig-dev)
+                libfontconfig-dev libx11-dev)
 # The Debian package (./play package): dpkg-shlibdeps computes its dependencies.
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev)
 # The tests also compile the shared sources with Emscripten (scripts/web-check.sh).

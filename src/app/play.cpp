@@ -243,7 +243,10 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
         drawer.Build(engine, drawW, drawH, overlay, dt, list);
         renderer->Draw(list);
     };
+    bool toggleFullscreen = false;
     engine.onRender = [&] {
+        // F11 in this frame, from the keyboard or an input script: full screen is toggled after it.
+        toggleFullscreen = toggleFullscreen || engine.Input().KeyDown(engine::Key::F11);
         const auto t0 = Clock::now();
         draw(engine.DeltaTime());
         if (timing) renderer->Finish();
@@ -293,6 +296,16 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
         }
         const auto t1 = Clock::now();
         window->Swap();
+        if (toggleFullscreen) {
+            window->ToggleFullscreen();
+            toggleFullscreen = false;
+            if (f.log) {
+                int w = 0, h = 0;
+                window->DrawableSize(w, h);
+                std::fprintf(stderr, "floorclaim: full screen %s: the picture is %d x %d\n",
+                             window->Fullscreen() ? "on" : "off", w, h);
+            }
+        }
         const double swapMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
         if (timing) {
             simMs.push_back(stepMs - drawMs);

@@ -353,3 +353,38 @@ TEST(PlayerEndToEndTest, TheReadmePictureScriptMakesAPictureOfAMatchInPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// F11 on an X server without a window manager: nobody resizes the window, and the picture keeps to the
+// window's real size (it was laid out for the screen's size, which the window never took). Each window size
+// and each toggle: the picture is the window's.
+TEST(PlayerEndToEndTest, FullScreenWithoutAWindowManagerKeepsThePictureToTheWindowsRealSize) {
+    ASSERT_TRUE(HaveXvfb()) << "xvfb-run is not installed (apt-get install xvfb xauth; ./test installs it)";
+    TempDir dir;
+    const fs::path script = dir.path / "f11.script";
+    std::ofstream(script) << "5 key F11\n12 key F11\n20 key F11\n";
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{640, 400}, Case{500, 700}}) {
+        const fs::path shot = dir.path / ("f11-" + std::to_string(c.w) + ".png");
+        const Result r =
+            Shell(kXvfb + kBinary + " --log --input " + script.string() + " --frames 30 --width " +
+                  std::to_string(c.w) + " --height " + std::to_string(c.h) + " --screenshot " +
+                  shot.string() + " --level-dir " + kLevels);
+        ASSERT_EQ(r.code, 0) << r.out;
+        const std::string size = std::to_string(c.w) + " x " + std::to_string(c.h);
+        EXPECT_NE(r.out.find("full screen on: the picture is " + size), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("full screen off: the picture is " + size), std::string::npos) << r.out;
+        const Image img = Load(shot);
+        EXPECT_EQ(img.w, c.w) << r.out;
+        EXPECT_EQ(img.h, c.h);
+        if (img.w != c.w || img.h != c.h) continue;
+        // The board in the middle of the window, not off to one side of a larger picture.
+        const Counts middle = Count(img, c.w / 2 - 40, c.h / 2 - 40, c.w / 2 + 40, c.h / 2 + 40);
+        EXPECT_GT(middle.light + middle.blue + middle.red, 0) << size;
+    }
+}
+
+}  // namespace

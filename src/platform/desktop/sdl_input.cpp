@@ -69,8 +69,8 @@ void SdlInput::Handle(const SDL_Event& e) {
                     input_.KeyDown(engine::Key::G);
                     break;
                 case SDLK_F11:
-                    input_.KeyDown(engine::Key::F11);
-                    window_.ToggleFullscreen();
+                    input_.KeyDown(
+                        engine::Key::F11);  // the player toggles full screen when the frame sees it
                     break;
                 default:
                     break;

@@ -1,9 +1,9 @@
 // SDL's events to the players' input (render/player_input.h): mouse button 0 and the first finger steer the
 // on-screen joystick or press buttons, the arrow keys and WASD drive the axes "Horizontal" and "Vertical"
 // (by key position, so WASD sits under the same fingers on any layout), R, Escape, G and F11 go down for
-// one frame, F11 also toggles full screen; losing the focus releases everything held; closing the window
-// asks to quit. The window's visibility and focus go to the pause gate (platform/pause.h): hidden or
-// minimised, and out of focus, are its two reasons to pause.
+// one frame (the player toggles full screen on a frame with F11 down, from the keyboard or a script); losing
+// the focus releases everything held; closing the window asks to quit. The window's visibility and focus go
+// to the pause gate (platform/pause.h): hidden or minimised, and out of focus, are its two reasons to pause.
 //
 // Assumptions: SDL's mouse events synthesised from touches are ignored (fingers are handled as fingers);
 // the canvas layout for hit tests is made on demand for the window's current size.

@@ -2,6 +2,10 @@
 #include "platform/desktop/window.h"
 
 #include <SDL2/SDL.h>
+#ifdef FLOORCLAIM_X11
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <cstdlib>
 
@@ -60,14 +64,41 @@ Window::~Window() {
     SDL_Quit();
 }
 
+bool Window::RealSize(int& width, int& height) const {
+#ifdef FLOORCLAIM_X11
+    // SDL keeps the size it asked for: without a window manager a full-screen request changes SDL's idea of
+    // the size but not the window, so the X server is asked what the window really measures.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) && a.width > 0 &&
+            a.height > 0) {
+            width = a.width;
+            height = a.height;
+            return true;
+        }
+    }
+#endif
+    (void)width;
+    (void)height;
+    return false;
+}
+
 void Window::DrawableSize(int& width, int& height) const {
+    if (RealSize(width, height)) return;  // X11 has no scale between window points and pixels
     SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
 engine::Vec2 Window::ToPixels(float x, float y) const {
     int ww = 1, wh = 1, dw = 1, dh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    DrawableSize(dw, dh);
+    if (RealSize(ww, wh)) {
+        dw = ww;
+        dh = wh;
+    } else {
+        SDL_GetWindowSize(window_, &ww, &wh);
+        DrawableSize(dw, dh);
+    }
     const float sx = static_cast<float>(dw) / static_cast<float>(ww > 0 ? ww : 1);
     const float sy = static_cast<float>(dh) / static_cast<float>(wh > 0 ? wh : 1);
     return {x * sx, static_cast<float>(dh) - y * sy};
@@ -107,6 +138,10 @@ void Window::SetVsync(bool on) {
 void Window::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::Fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 }  // namespace desktop

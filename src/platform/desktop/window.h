@@ -36,6 +36,8 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // The size of the picture in pixels: the window's real size (on X11 asked of the X server, since SDL
+    // keeps the size it requested, which a full-screen switch without a window manager never gets).
     void DrawableSize(int& width, int& height) const;
     // A position in window coordinates (as SDL's mouse events give it) in drawable pixels, y up.
     engine::Vec2 ToPixels(float x, float y) const;
@@ -47,10 +49,12 @@ class Window {
     void Swap();
     void SetVsync(bool on);
     void ToggleFullscreen();
+    bool Fullscreen() const;
     SDL_Window* Handle() const { return window_; }
 
   private:
     Window() = default;
+    bool RealSize(int& width, int& height) const;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
 };
