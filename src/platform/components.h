@@ -22,6 +22,7 @@ using MaterialRef = std::shared_ptr<const Material>;
 
 class MeshRenderer : public Component {
   public:
+    static constexpr DrawableKind kDrawable = DrawableKind::Mesh;
     std::string mesh = "cube";  // which shape the backend draws: "cube", "slab", "die", "figure", ...
     MaterialRef material;
     bool skinned = false;  // a skinned mesh (animated figures)
@@ -30,6 +31,7 @@ class MeshRenderer : public Component {
 // A burst or a looping effect. Play restarts it; the backend spawns particles in startColor.
 class ParticleSystem : public Component {
   public:
+    static constexpr DrawableKind kDrawable = DrawableKind::Particles;
     Color startColor{1, 1, 1, 1};
     std::string effect = "burst";
     bool playOnAwake = false;
@@ -47,13 +49,17 @@ class ParticleSystem : public Component {
     double playedAt = 0;
 };
 
-class Camera : public Component {};
+class Camera : public Component {
+  public:
+    static constexpr DrawableKind kDrawable = DrawableKind::Camera;
+};
 
 // --- user interface -------------------------------------------------------------------------------------
 // A UI rectangle inside its parent rectangle (or the canvas): the corners sit at the anchors plus the corner
 // offsets; the pivot (0 = left/bottom, 1 = right/top) is the point the rectangle is placed and scaled about.
 class UIRect : public Component {
   public:
+    static constexpr DrawableKind kDrawable = DrawableKind::Rect;
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 offsetMin{-50, -50}, offsetMax{50, 50};  // lower-left and upper-right corners from the anchors
     Vec2 pivot{0.5f, 0.5f};
@@ -110,6 +116,7 @@ class Button : public Component {
 // what the backend or the input script puts into the input state.
 class OnScreenJoystick : public Component {
   public:
+    static constexpr DrawableKind kDrawable = DrawableKind::Joystick;
     Vec2 Direction() const { return gameObject().engine().Input().joystick; }
 };
 

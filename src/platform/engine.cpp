@@ -52,6 +52,7 @@ void InputState::ClearFrameEdges() {
 // ------------------------------------------------------------------------------------------------ Transform
 void Transform::MarkDirty() {
     worldDirty_ = true;
+    ++changes_;
     if (owner_->hasCollider_) owner_->engine().TransformMoved(*owner_);
     for (Transform* c : children_) c->MarkDirty();
 }
@@ -121,9 +122,10 @@ void GameObject::SetActive(bool active) {
                                transform_.parent_ ? transform_.parent_->owner_->activeInHierarchy_ : true);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> c, std::uint8_t hooks) {
+void GameObject::AttachComponent(std::unique_ptr<Component> c, std::uint8_t hooks, DrawableKind drawable) {
     c->owner_ = this;
     c->hooks_ = hooks;
+    c->drawable_ = drawable;
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (dynamic_cast<BoxCollider*>(&ref)) hasCollider_ = true;
@@ -256,7 +258,9 @@ void Engine::EndBuild() {
 
 void Engine::ComponentAttached(Component& c) {
     Register(c);
+    c.drawableOrder_ = ++componentOrder_;
     if (!c.owner_->activeInHierarchy_ || c.owner_->dying_) return;
+    ListDrawable(c, true);
     if (buildDepth_ > 0) {
         // Woken with the rest of the build (the object may have been created before this build began).
         if (pendingWake_.empty() || pendingWake_.back() != c.owner_) pendingWake_.push_back(c.owner_);
@@ -295,6 +299,7 @@ void Engine::ActivationChanged(GameObject& o, bool parentActive) {
         return;
     }
     o.activeInHierarchy_ = now;
+    if (!o.dying_) ListDrawables(o, now);
     if (now) {
         if (buildDepth_ > 0) {
             pendingWake_.push_back(&o);
@@ -329,6 +334,7 @@ void Engine::Destroy(Component& component, float delay) {
 
 void Engine::RequestDestroy(GameObject& o) {
     if (o.dying_) return;
+    ListDrawables(o, false);
     o.dying_ = true;
     dyingObjects_.push_back(&o);
     for (auto& c : o.components_) {
@@ -608,6 +614,10 @@ void Engine::RunDestruction() {
         std::remove_if(deferred_.begin(), deferred_.end(), [](const Deferred& d) { return d.owner->dying_; }),
         deferred_.end());
 
+    // Nothing that is about to go may stay in the registry of drawables.
+    for (Component* c : comps)
+        if (!c->owner_->dying_) ListDrawable(*c, false);
+    SettleDrawables();
     for (Component* c : comps) {
         if (c->owner_->dying_) continue;  // goes with its object below
         GameObject& o = *c->owner_;
@@ -643,6 +653,59 @@ void Engine::RunDestruction() {
     }
     objects_.resize(w);
     doomedObjects.clear();  // destructors run here; colliders leave the physics world
+}
+
+// --- the registry of drawables ---------------------------------------------------------------------------
+// Each kind's list is kept sorted by (object creation order, component order). Listing appends to `added`;
+// unlisting only clears the component's flag. Settling (on reading, and before anything is freed) drops the
+// unlisted, sorts what was added and merges it in: a frame without changes costs nothing, a frame with k
+// changes costs O(n + k log k) for the kinds that changed.
+void Engine::ListDrawables(GameObject& o, bool listed) {
+    for (auto& c : o.components_) ListDrawable(*c, listed);
+}
+
+void Engine::ListDrawable(Component& c, bool listed) {
+    if (c.drawable_ == DrawableKind::None || c.drawableListed_ == listed) return;
+    c.drawableListed_ = listed;
+    ++drawablesVersion_;
+    DrawableList& list = drawables_[static_cast<std::size_t>(c.drawable_)];
+    list.dirty = true;
+    if (listed && !c.drawableInList_) {
+        c.drawableInList_ = true;
+        list.added.push_back(&c);
+    }
+}
+
+void Engine::SettleDrawables() {
+    auto before = [](const Component* a, const Component* b) {
+        if (a->owner_->order_ != b->owner_->order_) return a->owner_->order_ < b->owner_->order_;
+        return a->drawableOrder_ < b->drawableOrder_;
+    };
+    auto unlisted = [](Component* c) {
+        if (c->drawableListed_) return false;
+        c->drawableInList_ = false;
+        return true;
+    };
+    for (DrawableList& list : drawables_) {
+        if (!list.dirty) continue;
+        list.dirty = false;
+        list.sorted.erase(std::remove_if(list.sorted.begin(), list.sorted.end(), unlisted),
+                          list.sorted.end());
+        list.added.erase(std::remove_if(list.added.begin(), list.added.end(), unlisted), list.added.end());
+        if (list.added.empty()) continue;
+        std::sort(list.added.begin(), list.added.end(), before);
+        list.scratch.clear();
+        list.scratch.reserve(list.sorted.size() + list.added.size());
+        std::merge(list.sorted.begin(), list.sorted.end(), list.added.begin(), list.added.end(),
+                   std::back_inserter(list.scratch), before);
+        list.sorted.swap(list.scratch);
+        list.added.clear();
+    }
+}
+
+const std::vector<Component*>& Engine::Drawables(DrawableKind kind) {
+    SettleDrawables();
+    return drawables_[static_cast<std::size_t>(kind)].sorted;
 }
 
 void Engine::TransformMoved(GameObject& o) {

@@ -44,6 +44,13 @@ class AnalyticsSink;
 class AudioDevice;
 
 // ---------------------------------------------------------------------------------------------------------
+// The kinds of components a picture is made from. A component class names its kind in a static member
+// `kDrawable` (inherited by its subclasses); the engine keeps a registry of the live ones
+// (Engine::Drawables).
+enum class DrawableKind : std::uint8_t { None, Mesh, Camera, Rect, Particles, Joystick, Count };
+inline constexpr std::size_t kDrawableKinds = static_cast<std::size_t>(DrawableKind::Count);
+
+// ---------------------------------------------------------------------------------------------------------
 // Transform: local position, Euler rotation (degrees) and scale, a parent and children, and the world
 // matrix composed from them (cached, recomputed after a change anywhere above).
 class Transform {
@@ -62,6 +69,9 @@ class Transform {
     Vec3 eulerAngles() const;  // sum of the Euler angles up the chain (exact for rotations about one axis)
     Vec3 lossyScale() const;
     const Mat4& LocalToWorld() const;
+    // Counts the changes to this transform or to one above it (a reader that keeps what it computed from the
+    // world matrix compares this with the count it saw).
+    std::uint32_t Changes() const { return changes_; }
 
     Transform* parent() const { return parent_; }
     // Re-parents (nullptr: to the scene root). With worldPositionStays the world position is kept.
@@ -83,6 +93,7 @@ class Transform {
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_;
     mutable bool worldDirty_ = true;
+    std::uint32_t changes_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -124,7 +135,7 @@ class GameObject final : public Object {
   private:
     friend class Engine;
     friend class Transform;
-    void AttachComponent(std::unique_ptr<Component> c, std::uint8_t hooks);
+    void AttachComponent(std::unique_ptr<Component> c, std::uint8_t hooks, DrawableKind drawable);
 
     Engine* engine_;
     std::string name_;
@@ -149,6 +160,9 @@ enum HookBits : std::uint8_t {
 class Component : public Object {
   public:
     ~Component() override;
+
+    // Not a drawable kind; drawable component classes say which they are (see DrawableKind).
+    static constexpr DrawableKind kDrawable = DrawableKind::None;
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }
@@ -192,6 +206,10 @@ class Component : public Object {
     GameObject* owner_ = nullptr;
     std::vector<std::uint32_t> routines_;  // routine slots owned
     std::uint8_t hooks_ = 0;
+    DrawableKind drawable_ = DrawableKind::None;
+    bool drawableListed_ = false;  // counted in the registry of drawables
+    bool drawableInList_ = false;  // present in its kind's list (until the next settling if no longer listed)
+    std::uint64_t drawableOrder_ = 0;  // the order in which it was added
     bool awoken_ = false;
     bool started_ = false;
     bool startPending_ = false;
@@ -286,6 +304,16 @@ class Engine {
     template <class T>
     T* FindObjectOfType() const;
     std::size_t ObjectCount() const { return objects_.size(); }
+
+    // The registry of drawable components: the components of a kind on active scene objects not being
+    // destroyed, in the order FindObjectsOfType gives (objects in creation order, components in the order
+    // they were added), kept up to date as components are added, objects activated and deactivated, and
+    // destruction requested, so a reader needs no walk over the scene. A component destroyed on its own stays
+    // listed until the end of its frame, as FindObjectsOfType keeps it. The list is valid until the next
+    // change to the scene. Cast with static_cast to the kind's class.
+    const std::vector<Component*>& Drawables(DrawableKind kind);
+    // Counts every change to the registry's membership (any kind), for readers that keep what they built.
+    std::uint64_t DrawablesVersion() const { return drawablesVersion_; }
 
     // --- the frame loop ----------------------------------------------------------------------------------
     void Step(float dt);                                 // one frame with this duration
@@ -396,6 +424,9 @@ class Engine {
                         bool laterFrameOnly);
     void RunDeferredCalls();
     void RunDestruction();
+    void ListDrawables(GameObject& o, bool listed);
+    void ListDrawable(Component& c, bool listed);
+    void SettleDrawables();
     void Resume(std::uint32_t slot);
     void FreeRoutine(std::uint32_t slot);
 
@@ -409,6 +440,12 @@ class Engine {
     std::uint64_t objectOrder_ = 0;
 
     std::vector<Component*> ticks_;  // wake order
+    struct DrawableList {
+        std::vector<Component*> sorted, added, scratch;  // added since the last settling, then merged
+        bool dirty = false;
+    };
+    std::array<DrawableList, kDrawableKinds> drawables_;
+    std::uint64_t drawablesVersion_ = 0, componentOrder_ = 0;
     std::vector<Component*> startPending_, startScratch_;
     std::vector<GameObject*> dyingObjects_;
     std::vector<Component*> dyingComponents_;
@@ -514,7 +551,7 @@ T& GameObject::AddComponent(Args&&... args) {
     if constexpr (!std::is_same_v<decltype(&T::OnContactBegin), void (Component::*)(BoxCollider&)> ||
                   !std::is_same_v<decltype(&T::OnContactStay), void (Component::*)(BoxCollider&)>)
         hooks |= kHookContact;
-    AttachComponent(std::move(c), hooks);
+    AttachComponent(std::move(c), hooks, T::kDrawable);
     return ref;
 }
 

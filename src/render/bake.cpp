@@ -14,11 +14,11 @@ std::uint8_t ToByte(float v) {
 
 }  // namespace
 
-void BakeVertices(const MeshData& mesh, const std::vector<Instance>& instances, Look look,
-                  std::vector<BakedVertex>& out) {
-    out.resize(instances.size() * mesh.vertices.size());
-    BakedVertex* o = out.data();
-    for (const Instance& in : instances) {
+void BakeVertices(const MeshData& mesh, const Instance* instances, std::size_t count, Look look,
+                  BakedVertex* out) {
+    BakedVertex* o = out;
+    for (const Instance* it = instances; it != instances + count; ++it) {
+        const Instance& in = *it;
         const auto& r = in.row;
         // Inverse transpose of rotation * scale: each column over its squared length.
         float inv[3];

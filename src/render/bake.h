@@ -33,9 +33,9 @@ static_assert(sizeof(BakedVertex) == 36);
 // Kinds with more instances than this are baked.
 inline constexpr std::size_t kBakeThreshold = 512;
 
-// Fills `out` with mesh.vertices.size() vertices per instance, in instance order.
-void BakeVertices(const MeshData& mesh, const std::vector<Instance>& instances, Look look,
-                  std::vector<BakedVertex>& out);
+// Writes mesh.vertices.size() vertices per instance to `out`, in instance order.
+void BakeVertices(const MeshData& mesh, const Instance* instances, std::size_t count, Look look,
+                  BakedVertex* out);
 // Fills `out` with the mesh's indices for `count` consecutive instances.
 void BakeIndices(const MeshData& mesh, std::size_t count, std::vector<std::uint32_t>& out);
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "render/bake.h"
-#include "render/scene_draw.h"
 
 namespace render {
 
@@ -59,39 +58,24 @@ GLuint LinkProgram(const char* vs, const char* fs, std::string& error) {
 MeshDraw MakeMeshDraw(const MeshData& mesh) {
     MeshDraw d;
     d.mesh = mesh;
-    glGenVertexArrays(1, &d.vao);
-    glBindVertexArray(d.vao);
     glGenBuffers(1, &d.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
     glGenBuffers(1, &d.ibo);
+    // Bound with no vertex array, so that no kind's vertex array takes this binding by accident.
+    glBindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)), mesh.indices.data(),
                  GL_STATIC_DRAW);
     d.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    glGenBuffers(1, &d.instances);
-    glBindBuffer(GL_ARRAY_BUFFER, d.instances);
-    for (GLuint i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(2 + i);
-        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(i * 4 * sizeof(float))));
-        glVertexAttribDivisor(2 + i, 1);
-    }
-    glBindVertexArray(0);
     return d;
 }
 
 void DeleteMeshDraw(MeshDraw& d) {
-    glDeleteVertexArrays(1, &d.vao);
-    GLuint b[3] = {d.vbo, d.ibo, d.instances};
-    glDeleteBuffers(3, b);
+    GLuint b[2] = {d.vbo, d.ibo};
+    glDeleteBuffers(2, b);
     d = MeshDraw{};
 }
 

@@ -1,5 +1,5 @@
-// The renderer's OpenGL ES 3.0 plumbing: compiling and linking programs with their error logs, a mesh's
-// vertex array with a per-instance buffer, a baked draw's buffers, and filling a buffer that grows.
+// The renderer's OpenGL ES 3.0 plumbing: compiling and linking programs with their error logs, a static
+// mesh's buffers, a baked draw's buffers, and filling a buffer that grows.
 //
 // What it must do: say in words what failed (the driver's log) rather than draw nothing; keep each vertex
 // array's attribute locations in step with the shaders (shaders.h: 0 position, 1 normal, 2-4 the instance's
@@ -22,12 +22,12 @@ namespace render {
 // 0 on failure, with the driver's log in `error`.
 GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
-// A vertex array with a static mesh and a per-instance buffer of `Instance`s.
+// A static mesh on the GPU: its vertices (position, normal) and 16-bit indices; the kinds' vertex arrays
+// (kind_buffer.h) draw it with their instances.
 struct MeshDraw {
-    GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
+    GLuint vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    std::size_t capacity = 0;  // bytes allocated in the instance buffer
-    MeshData mesh;             // kept for baking
+    MeshData mesh;  // kept for baking
 };
 MeshDraw MakeMeshDraw(const MeshData& mesh);
 void DeleteMeshDraw(MeshDraw& d);

@@ -11,7 +11,9 @@
 #include <unordered_map>
 
 #include "render/bake.h"
+#include "render/board_picture.h"
 #include "render/gl_objects.h"
+#include "render/kind_buffer.h"
 #include "render/lighting.h"
 #include "render/meshes.h"
 #include "render/shaders.h"
@@ -36,20 +38,14 @@ struct TextGpu {
     float color[4];
 };
 
-// A baked kind's vertices and indices as last filled, kept to reuse their storage.
-struct BakedScratch {
-    std::vector<BakedVertex> vertices;
-    std::vector<std::uint32_t> indices;
-};
-
 }  // namespace
 
 struct Renderer::Gpu {
     GLuint lit[kLookCount] = {}, baked[kLookCount] = {};
     GLint litViewProj[kLookCount] = {}, bakedViewProj[kLookCount] = {};
     GLuint shadow = 0, background = 0, shape = 0, text = 0;
-    BakedDraw bakedDraws[kKindCount];
-    BakedScratch bakedScratch;
+    KindBuffer kinds[kKindCount];
+    BoardPicture board;
     std::size_t bakeThreshold = kBakeThreshold;
     GLint shadowViewProj = -1;
     GLint bgTop = -1, bgBottom = -1, shapeScreen = -1, textScreen = -1, textAtlas = -1;
@@ -71,7 +67,6 @@ struct Renderer::Gpu {
             if (p) glDeleteProgram(p);
         for (GLuint p : baked)
             if (p) glDeleteProgram(p);
-        for (BakedDraw& b : bakedDraws) DeleteBakedDraw(b);
         for (GLuint p : {shadow, background, shape, text})
             if (p) glDeleteProgram(p);
         for (MeshDraw* d : {&box, &boxTop, &quad, &figure}) DeleteMeshDraw(*d);
@@ -82,40 +77,17 @@ struct Renderer::Gpu {
         for (auto& [id, a] : atlases) glDeleteTextures(1, &a.texture);
     }
 
-    // The kind's instances expanded on the CPU, uploaded and drawn with the look's baked program.
-    void DrawBaked(Kind kind, const MeshDraw& mesh, Look look, const std::vector<Instance>& inst,
-                   const CameraView& camera) {
-        BakedDraw& b = bakedDraws[static_cast<int>(kind)];
-        glBindVertexArray(b.vao);
-        BakeVertices(mesh.mesh, inst, look, bakedScratch.vertices);
-        if (b.indexedInstances != inst.size() || b.indexedMesh != &mesh.mesh) {
-            BakeIndices(mesh.mesh, inst.size(), bakedScratch.indices);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(bakedScratch.indices.size() * sizeof(std::uint32_t)),
-                         bakedScratch.indices.data(), GL_STATIC_DRAW);
-            b.indexedInstances = inst.size();
-            b.indexedMesh = &mesh.mesh;
-            b.indexCount = static_cast<GLsizei>(bakedScratch.indices.size());
-        }
-        Upload(b.vbo, b.vertexCapacity, bakedScratch.vertices.data(),
-               bakedScratch.vertices.size() * sizeof(BakedVertex));
+    // The kind's retained copy brought up to date and drawn with the look's program (baked above the
+    // threshold).
+    void DrawKind(const DrawList& list, Kind kind, const MeshDraw& mesh, Look look) {
+        KindBuffer& k = kinds[static_cast<int>(kind)];
+        const bool bake = list.Of(kind).size() > bakeThreshold;
+        k.Update(list, kind, mesh, look, bake);
         const int l = static_cast<int>(look);
-        glUseProgram(baked[l]);
-        glUniformMatrix4fv(bakedViewProj[l], 1, GL_FALSE, camera.viewProjection.m.data());
-        glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
-    }
-
-    // One instanced call for the kind with the look's lit program.
-    void DrawInstanced(MeshDraw& mesh, Look look, const std::vector<Instance>& inst,
-                       const CameraView& camera) {
-        const int l = static_cast<int>(look);
-        glUseProgram(lit[l]);
-        glUniformMatrix4fv(litViewProj[l], 1, GL_FALSE, camera.viewProjection.m.data());
-        glBindVertexArray(mesh.vao);
-        Upload(mesh.instances, mesh.capacity, inst.data(), inst.size() * sizeof(Instance));
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(inst.size()));
+        glUseProgram(bake ? baked[l] : lit[l]);
+        glUniformMatrix4fv(bake ? bakedViewProj[l] : litViewProj[l], 1, GL_FALSE,
+                           list.camera.viewProjection.m.data());
+        k.Draw();
     }
 };
 
@@ -160,12 +132,12 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     g->textScreen = glGetUniformLocation(g->text, "uScreen");
     g->textAtlas = glGetUniformLocation(g->text, "uAtlas");
 
+    if (!g->board.Create(error)) return nullptr;
     g->box = MakeMeshDraw(BoxMesh());
     g->boxTop = MakeMeshDraw(BoxTopMesh());
     g->quad = MakeMeshDraw(QuadMesh());
     g->figure = MakeMeshDraw(FigureMesh());
     glGenVertexArrays(1, &g->emptyVao);
-    for (BakedDraw& b : g->bakedDraws) b = MakeBakedDraw();
 
     // The interface: a unit square with per-instance rectangles, for shapes and for glyphs.
     glGenBuffers(1, &g->uiCorners);
@@ -222,60 +194,66 @@ void Renderer::Draw(const DrawList& list) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    glClearColor(0.03f, 0.035f, 0.05f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    if (list.cameraOn) {
+    if (!list.cameraOn) {
+        glClearColor(0.03f, 0.035f, 0.05f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        // The world and the sky cover every pixel: only the depth is cleared.
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // the view mirrors x
+        // Opaque things front to back, so that the depth test spares the pixels behind them: what stands on
+        // the board, the board, then the walls and the base plate under it. A huge board is its picture, and
+        // what stands on it is drawn as flat tops like its slabs.
+        const bool flat = list.flatSlabs;
+        struct Pass {
+            Kind kind;
+            const MeshDraw* mesh;
+            Look look;
+        };
+        const Pass passes[] = {{Kind::Cube, &g.box, Look::Mover},
+                               {Kind::Die, flat ? &g.boxTop : &g.box, flat ? Look::Smooth : Look::Die},
+                               {Kind::Figure, &g.figure, Look::Smooth},
+                               {Kind::Particle, &g.box, Look::Chip},
+                               {Kind::Slab, flat ? &g.boxTop : &g.box, flat ? Look::Smooth : Look::Box},
+                               {Kind::Wall, &g.box, Look::Box}};
+        for (const Pass& p : passes) {
+            if (p.kind == Kind::Slab && flat && list.cells.on) {
+                g.board.Draw(list);
+                ++drawCalls_;
+                continue;
+            }
+            if (list.Of(p.kind).empty()) continue;
+            g.DrawKind(list, p.kind, *p.mesh, p.look);
+            ++drawCalls_;
+        }
+        // The sky where nothing else is: at the far plane, behind everything, without writing depth.
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
         glUseProgram(g.background);
         glUniform3f(g.bgTop, 0.80f, 0.88f, 0.97f);
         glUniform3f(g.bgBottom, 0.95f, 0.93f, 0.98f);
         glBindVertexArray(g.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls_;
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);  // the view mirrors x
-        struct Pass {
-            Kind kind;
-            MeshDraw* mesh;
-            Look look;
-        };
-        const Pass passes[] = {
-            {Kind::Slab, list.flatSlabs ? &g.boxTop : &g.box, list.flatSlabs ? Look::Smooth : Look::Box},
-            {Kind::Wall, &g.box, Look::Box},
-            {Kind::Cube, &g.box, Look::Mover},
-            {Kind::Die, &g.box, Look::Die},
-            {Kind::Figure, &g.figure, Look::Smooth},
-            {Kind::Particle, &g.box, Look::Chip}};
-        for (const Pass& p : passes) {
-            const auto& inst = list.Of(p.kind);
-            if (inst.empty()) continue;
-            if (inst.size() > g.bakeThreshold)
-                g.DrawBaked(p.kind, *p.mesh, p.look, inst, list.camera);
-            else
-                g.DrawInstanced(*p.mesh, p.look, inst, list.camera);
-            ++drawCalls_;
-        }
-        if (const auto& shadows = list.Of(Kind::Shadow); !shadows.empty()) {
-            glUseProgram(g.shadow);
-            glUniformMatrix4fv(g.shadowViewProj, 1, GL_FALSE, list.camera.viewProjection.m.data());
+        // The blob shadows, the only translucent things in the world, blended onto the tiles.
+        if (!list.Of(Kind::Shadow).empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-1, -1);
-            glBindVertexArray(g.quad.vao);
-            Upload(g.quad.instances, g.quad.capacity, shadows.data(), shadows.size() * sizeof(Instance));
-            glDrawElementsInstanced(GL_TRIANGLES, g.quad.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                    static_cast<GLsizei>(shadows.size()));
+            KindBuffer& k = g.kinds[static_cast<int>(Kind::Shadow)];
+            k.Update(list, Kind::Shadow, g.quad, Look::Smooth, false);
+            glUseProgram(g.shadow);
+            glUniformMatrix4fv(g.shadowViewProj, 1, GL_FALSE, list.camera.viewProjection.m.data());
+            k.Draw();
             ++drawCalls_;
             glDisable(GL_POLYGON_OFFSET_FILL);
-            glDepthMask(GL_TRUE);
         }
+        glDepthMask(GL_TRUE);
     }
 
     // The interface, over everything.

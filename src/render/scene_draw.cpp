@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "board/block_t.h"
 #include "board/field.h"
@@ -93,57 +94,86 @@ bool TileTopAt(Vec3 p, float& top) {
     return true;
 }
 
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
 engine::Color Darker(engine::Color c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};
 }
 
 }  // namespace
 
+void KindChanges::Mark(std::uint32_t index) {
+    if (all) return;
+    // Changes come mostly in increasing order: extend or append the last range, else insert in order.
+    if (!ranges.empty() && ranges.back().second == index) {
+        ++ranges.back().second;
+        return;
+    }
+    if (ranges.empty() || ranges.back().second < index) {
+        ranges.push_back({index, index + 1});
+        return;
+    }
+    auto it = std::lower_bound(ranges.begin(), ranges.end(), index,
+                               [](const auto& r, std::uint32_t i) { return r.second < i; });
+    if (it->first <= index && index < it->second) return;
+    if (it->second == index) {
+        ++it->second;
+    } else if (it->first == index + 1) {
+        --it->first;
+    } else {
+        ranges.insert(it, {index, index + 1});
+        return;
+    }
+    // Merge with a neighbour that now touches.
+    if (auto next = it + 1; next != ranges.end() && next->first <= it->second) {
+        it->second = std::max(it->second, next->second);
+        ranges.erase(next);
+    }
+    if (it != ranges.begin()) {
+        auto prev = it - 1;
+        if (prev->second >= it->first) {
+            prev->second = std::max(prev->second, it->second);
+            ranges.erase(it);
+        }
+    }
+}
+
 void DrawList::Clear() {
     for (auto& v : instances) v.clear();
+    for (auto& c : changes) c.MarkAll();
     shapes.clear();
     texts.clear();
     unknownMeshes = 0;
     cameraOn = false;
     flatSlabs = false;
     pixelsPerCell = 0;
-}
-
-void SceneDrawer::FindAll(engine::Engine& engine) {
-    enum : std::uint8_t { kMesh = 1, kCamera = 2, kRect = 4, kSystem = 8, kJoystick = 16, kKnown = 128 };
-    found_.meshes.clear();
-    found_.cameras.clear();
-    found_.rects.clear();
-    found_.systems.clear();
-    found_.joystick = nullptr;
-    for (engine::Component* c : engine.FindObjectsOfType<engine::Component>()) {
-        std::uint8_t& bits = kinds_[&typeid(*c)];
-        if (!bits) {
-            bits = kKnown;
-            if (dynamic_cast<engine::MeshRenderer*>(c)) bits |= kMesh;
-            if (dynamic_cast<engine::Camera*>(c)) bits |= kCamera;
-            if (dynamic_cast<engine::UIRect*>(c)) bits |= kRect;
-            if (dynamic_cast<engine::ParticleSystem*>(c)) bits |= kSystem;
-            if (dynamic_cast<engine::OnScreenJoystick*>(c)) bits |= kJoystick;
-        }
-        if (bits == kKnown) continue;
-        if (bits & kMesh) found_.meshes.push_back(static_cast<engine::MeshRenderer*>(c));
-        if (bits & kCamera) found_.cameras.push_back(static_cast<engine::Camera*>(c));
-        if (bits & kRect) found_.rects.push_back(static_cast<engine::UIRect*>(c));
-        if (bits & kSystem) found_.systems.push_back(static_cast<engine::ParticleSystem*>(c));
-        if ((bits & kJoystick) && !found_.joystick)
-            found_.joystick = static_cast<engine::OnScreenJoystick*>(c);
-    }
+    cells = BoardCells{};
 }
 
 void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Overlay& overlay, float dt,
                         DrawList& out) {
-    out.Clear();
+    // Kept only if this list was last built here, by this drawer.
+    const bool kept = built_ && builtFor_ == &out && builtSerial_ == out.serial;
+    ++out.serial;
     out.width = width;
     out.height = height;
-    FindAll(engine);
-    const CanvasLayout layout =
-        LayoutCanvas(found_.rects, static_cast<float>(width), static_cast<float>(height));
+    out.shapes.clear();
+    out.texts.clear();
+    for (KindChanges& c : out.changes) {
+        c.all = false;
+        c.ranges.clear();
+    }
+    out.cells.all = false;
+    out.cells.changed.clear();
+
+    rects_.clear();
+    for (engine::Component* c : engine.Drawables(engine::DrawableKind::Rect))
+        rects_.push_back(static_cast<engine::UIRect*>(c));
+    const auto& sticks = engine.Drawables(engine::DrawableKind::Joystick);
+    joystick_ = sticks.empty() ? nullptr : static_cast<engine::OnScreenJoystick*>(sticks.front());
+    const CanvasLayout layout = LayoutCanvas(rects_, static_cast<float>(width), static_cast<float>(height));
     BuildInterface(layout, overlay, out);
     // The interface along the top edge of the window (the score bars and their label) is kept clear of the
     // board; panels elsewhere (menus) lie over it.
@@ -156,8 +186,27 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
         const bool shows = (image && image->enabled && image->color.a > 0) || (label && label->enabled);
         if (shows) reservedTop = std::max(reservedTop, height - l.box.y0);
     }
-    BuildWorld(out);
-    if (!out.cameraOn) return;
+
+    out.cameraOn = false;
+    for (engine::Component* c : engine.Drawables(engine::DrawableKind::Camera))
+        if (c->enabled) out.cameraOn = true;
+    if (!out.cameraOn) {
+        // Nothing of the world while the camera is off; the next frame with a camera rebuilds it.
+        for (std::size_t k = 0; k < out.instances.size(); ++k) {
+            if (!out.instances[k].empty()) out.changes[k].MarkAll();
+            out.instances[k].clear();
+        }
+        out.unknownMeshes = 0;
+        out.flatSlabs = false;
+        out.pixelsPerCell = 0;
+        out.cells = BoardCells{};
+        tracked_.clear();
+        built_ = false;
+        return;
+    }
+
+    FindBounds(engine);
+    out.board = bounds_;
     const float h = static_cast<float>(std::max(height, 1));
     Region region;
     region.left = -0.94f;
@@ -170,93 +219,228 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
                b = ProjectToNdc(out.camera, {mid.x + 1, 0, mid.z});
     out.pixelsPerCell = std::abs(b[0] - a[0]) * 0.5f * static_cast<float>(width);
     out.flatSlabs = out.pixelsPerCell < kFlatSlabPixels;
-    if (out.flatSlabs) {
-        out.instances[static_cast<int>(Kind::Shadow)].clear();  // a blob under a few pixels shows nothing
-        // Cells a few pixels wide: each slab covers its whole cell and a little more (neighbours overlap, so
-        // no pixel falls between them), and the grooves between tiles do not alias into stripes.
-        for (Instance& in : out.instances[static_cast<int>(Kind::Slab)])
-            for (int c : {0, 2}) {
-                const float len = std::sqrt(in.row[0][c] * in.row[0][c] + in.row[1][c] * in.row[1][c] +
-                                            in.row[2][c] * in.row[2][c]);
-                if (len > 1e-6f)
-                    for (auto& row : in.row) row[c] *= 1.03f / len;
+
+    if (kept && builtVersion_ == engine.DrawablesVersion() && builtFlat_ == out.flatSlabs) {
+        RefreshWorld(out);
+    } else {
+        tracked_.clear();
+        for (engine::Component* c : engine.Drawables(engine::DrawableKind::Mesh)) {
+            Tracked t;
+            t.renderer = static_cast<engine::MeshRenderer*>(c);
+            t.kind = KindOf(t.renderer->mesh);
+            if (t.kind == Kind::Count) {
+                t.kind = Kind::Slab;
+                t.unknown = true;
             }
+            tracked_.push_back(std::move(t));
+        }
+        RebuildWorld(out);
+        builtVersion_ = engine.DrawablesVersion();
+        builtFlat_ = out.flatSlabs;
     }
-    particles_.Update(found_.systems, engine.Time(), dt, out.board);
-    for (const Particle& p : particles_.particles())
-        out.instances[static_cast<int>(Kind::Particle)].push_back(ParticleInstance(p));
+    built_ = true;
+    builtFor_ = &out;
+    builtSerial_ = out.serial;
+
+    // Shadows and particles are few and move: made anew every frame.
+    auto& shadows = out.instances[static_cast<int>(Kind::Shadow)];
+    shadows.clear();
+    if (!out.flatSlabs) {  // a blob under a few pixels shows nothing
+        Instance in, shadow;
+        for (const Tracked& t : tracked_)
+            if (LocalOf(t.kind).restsOnTile && Read(t, false, in, &shadow)) shadows.push_back(shadow);
+    }
+    out.changes[static_cast<int>(Kind::Shadow)].MarkAll();
+    systems_.clear();
+    for (engine::Component* c : engine.Drawables(engine::DrawableKind::Particles))
+        systems_.push_back(static_cast<engine::ParticleSystem*>(c));
+    particles_.Update(systems_, engine.Time(), dt, out.board);
+    auto& chips = out.instances[static_cast<int>(Kind::Particle)];
+    chips.clear();
+    for (const Particle& p : particles_.particles()) chips.push_back(ParticleInstance(p));
+    out.changes[static_cast<int>(Kind::Particle)].MarkAll();
 }
 
-void SceneDrawer::BuildWorld(DrawList& out) {
-    for (const engine::Camera* cam : found_.cameras)
-        if (cam->enabled) out.cameraOn = true;
-    if (!out.cameraOn) return;
-
-    bool haveBounds = false;
+void SceneDrawer::FindBounds(engine::Engine& engine) {
+    const fc::Field* field = fc::Field::Instance.Get();
+    const std::size_t tiles = field ? field->ReturnAllBlocks().Count() : 0;
+    if (tiles > 0 && haveBounds_ && boundsFromTiles_ && boundsField_ == field && boundsTiles_ == tiles &&
+        boundsVersion_ == engine.DrawablesVersion())
+        return;
+    bool have = false;
     Bounds b;
     auto grow = [&](Vec3 p) {
-        if (!haveBounds) {
+        if (!have) {
             b.min = b.max = p;
-            haveBounds = true;
+            have = true;
             return;
         }
         b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
         b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
     };
-    if (fc::Field::Instance) {
-        for (const auto& e : fc::Field::Instance->ReturnAllBlocks()) {
-            const Vec3 c{static_cast<float>(e.key.x), 0, static_cast<float>(e.key.y)};
-            grow(c);
-        }
-    }
-    const bool fromTiles = haveBounds;
+    if (field)
+        for (const auto& e : field->ReturnAllBlocks())
+            grow({static_cast<float>(e.key.x), 0, static_cast<float>(e.key.y)});
+    boundsFromTiles_ = have;
+    if (!have)
+        for (engine::Component* c : engine.Drawables(engine::DrawableKind::Mesh))
+            grow(c->transform().LocalToWorld().Translation());
+    tilesMin_ = b.min;
+    tilesMax_ = b.max;
+    if (!have) b = {{-5, 0, -5}, {5, 0, 5}};
+    // Tiles are a cell wide; the rim takes in the walls around the board and the cubes' height.
+    const float rim = boundsFromTiles_ ? 1.35f : 0.8f;
+    b.min = {b.min.x - rim, -0.1f, b.min.z - rim};
+    b.max = {b.max.x + rim, std::max(b.max.y, 0.0f) + 1.1f, b.max.z + rim};
+    bounds_ = b;
+    haveBounds_ = true;
+    boundsField_ = field;
+    boundsTiles_ = tiles;
+    boundsVersion_ = engine.DrawablesVersion();
+}
 
-    for (engine::MeshRenderer* r : found_.meshes) {
-        Kind k = KindOf(r->mesh);
-        if (k == Kind::Count) {
-            k = Kind::Slab;
-            ++out.unknownMeshes;
-        }
-        const MeshLocal local = LocalOf(k);
-        const engine::Mat4& w = r->transform().LocalToWorld();
-        const engine::Color color = r->material ? r->material->color : engine::Color{1, 1, 1, 1};
-        const Vec3 at = w.Translation();
-        if (!fromTiles) grow(at);
-        float lift = 0;
-        if (local.restsOnTile) {
-            float top = 0;
-            const bool onTile = TileTopAt(at, top);
-            // Off the board (before its placer moves it) a mover is not drawn.
-            if (!onTile && fromTiles && k == Kind::Cube) continue;
-            lift = onTile ? top - at.y : 0.08f;
-            Instance shadow;
-            const float size = k == Kind::Cube ? 1.05f : 0.7f;
+bool SceneDrawer::Read(const Tracked& t, bool flat, Instance& in, Instance* shadow) const {
+    const MeshLocal local = LocalOf(t.kind);
+    const engine::Mat4& w = t.renderer->transform().LocalToWorld();
+    const engine::Color color =
+        t.renderer->material ? t.renderer->material->color : engine::Color{1, 1, 1, 1};
+    const Vec3 at = w.Translation();
+    float lift = 0;
+    if (local.restsOnTile) {
+        float top = 0;
+        const bool onTile = TileTopAt(at, top);
+        // Off the board (before its placer moves it) a mover is not drawn.
+        if (!onTile && boundsFromTiles_ && t.kind == Kind::Cube) return false;
+        lift = onTile ? top - at.y : 0.08f;
+        if (shadow) {
+            const float size = t.kind == Kind::Cube ? 1.05f : 0.7f;
             for (int row = 0; row < 3; ++row)
-                for (int c = 0; c < 4; ++c) shadow.row[row][c] = 0;
-            shadow.row[0][0] = size;
-            shadow.row[1][1] = 1;
-            shadow.row[2][2] = size;
-            shadow.row[0][3] = at.x;
-            shadow.row[1][3] = at.y + lift + 0.004f;
-            shadow.row[2][3] = at.z;
-            SetColor(shadow, {0.05f, 0.07f, 0.15f, 0.42f});
-            out.instances[static_cast<int>(Kind::Shadow)].push_back(shadow);
+                for (int c = 0; c < 4; ++c) shadow->row[row][c] = 0;
+            shadow->row[0][0] = size;
+            shadow->row[1][1] = 1;
+            shadow->row[2][2] = size;
+            shadow->row[0][3] = at.x;
+            shadow->row[1][3] = at.y + lift + 0.004f;
+            shadow->row[2][3] = at.z;
+            SetColor(*shadow, {0.05f, 0.07f, 0.15f, 0.42f});
         }
-        out.instances[static_cast<int>(k)].push_back(MakeInstance(w, local, local.placed ? 0 : lift, color));
     }
-    if (fromTiles) {
+    in = MakeInstance(w, local, local.placed ? 0 : lift, color);
+    if (flat && t.kind == Kind::Slab) {
+        // Cells a few pixels wide: each slab covers its whole cell and a little more (neighbours overlap, so
+        // no pixel falls between them), and the grooves between tiles do not alias into stripes.
+        for (int c : {0, 2}) {
+            const float len = std::sqrt(in.row[0][c] * in.row[0][c] + in.row[1][c] * in.row[1][c] +
+                                        in.row[2][c] * in.row[2][c]);
+            if (len > 1e-6f)
+                for (auto& row : in.row) row[c] *= 1.03f / len;
+        }
+    }
+    return true;
+}
+
+void SceneDrawer::SetTexel(DrawList& out, const Tracked& t, bool markChanged) {
+    if (t.texel < 0) return;
+    const engine::Color c = t.material ? t.material->color : engine::Color{1, 1, 1, 1};
+    std::uint8_t* px = out.cells.rgba.data() + static_cast<std::size_t>(t.texel) * 4;
+    const std::uint8_t v[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), 255};
+    if (std::equal(v, v + 4, px)) return;
+    std::copy(v, v + 4, px);
+    if (markChanged && !out.cells.all) out.cells.changed.push_back(static_cast<std::uint32_t>(t.texel));
+}
+
+void SceneDrawer::RebuildWorld(DrawList& out) {
+    for (std::size_t k = 0; k < out.instances.size(); ++k) {
+        out.instances[k].clear();
+        out.changes[k].MarkAll();
+    }
+    out.unknownMeshes = 0;
+    const bool flat = out.flatSlabs;
+    Instance in;
+    for (Tracked& t : tracked_) {
+        t.changes = t.renderer->transform().Changes();
+        t.material = t.renderer->material;
+        t.texel = -1;
+        if (t.unknown) ++out.unknownMeshes;
+        t.drawn = Read(t, flat, in, nullptr);
+        if (!t.drawn) continue;
+        auto& list = out.instances[static_cast<int>(t.kind)];
+        t.index = static_cast<std::uint32_t>(list.size());
+        list.push_back(in);
+    }
+    if (boundsFromTiles_) {
         // A base plate under the tiles, so the gaps between them read as grooves rather than as sky.
-        const MeshLocal plate{{b.max.x - b.min.x + 1, 0.1f, b.max.z - b.min.z + 1},
-                              {(b.min.x + b.max.x) * 0.5f, -0.07f, (b.min.z + b.max.z) * 0.5f}};
+        const MeshLocal plate{
+            {tilesMax_.x - tilesMin_.x + 1, 0.1f, tilesMax_.z - tilesMin_.z + 1},
+            {(tilesMin_.x + tilesMax_.x) * 0.5f, -0.07f, (tilesMin_.z + tilesMax_.z) * 0.5f}};
         out.instances[static_cast<int>(Kind::Wall)].push_back(
             MakeInstance(engine::Mat4{}, plate, 0, {0.30f, 0.33f, 0.43f, 1}));
     }
-    if (!haveBounds) b = {{-5, 0, -5}, {5, 0, 5}};
-    // Tiles are a cell wide; the rim takes in the walls around the board and the cubes' height.
-    const float rim = fromTiles ? 1.35f : 0.8f;
-    b.min = {b.min.x - rim, -0.1f, b.min.z - rim};
-    b.max = {b.max.x + rim, std::max(b.max.y, 0.0f) + 1.1f, b.max.z + rim};
-    out.board = b;
+
+    // The board's picture: the slabs by cell, where the slabs stand on whole cells.
+    out.cells = BoardCells{};
+    if (!flat || !boundsFromTiles_) return;
+    BoardCells& cells = out.cells;
+    cells.on = true;
+    cells.x0 = static_cast<int>(std::lround(tilesMin_.x));
+    cells.z0 = static_cast<int>(std::lround(tilesMin_.z));
+    cells.width = static_cast<int>(std::lround(tilesMax_.x)) - cells.x0 + 1;
+    cells.height = static_cast<int>(std::lround(tilesMax_.z)) - cells.z0 + 1;
+    cells.rgba.assign(static_cast<std::size_t>(cells.width) * static_cast<std::size_t>(cells.height) * 4, 0);
+    bool haveTop = false;
+    for (Tracked& t : tracked_) {
+        if (t.kind != Kind::Slab || t.unknown || !t.drawn) continue;
+        const Instance& s = out.instances[static_cast<int>(Kind::Slab)][t.index];
+        const int x = static_cast<int>(std::lround(s.row[0][3])) - cells.x0;
+        const int z = static_cast<int>(std::lround(s.row[2][3])) - cells.z0;
+        if (x < 0 || z < 0 || x >= cells.width || z >= cells.height) continue;
+        t.texel = z * cells.width + x;
+        SetTexel(out, t, false);
+        if (!haveTop) {
+            // The top of a slab at rest: its centre plus half its height.
+            cells.top = s.row[1][3] + 0.5f * std::abs(s.row[1][1]);
+            haveTop = true;
+        }
+    }
+}
+
+void SceneDrawer::RefreshWorld(DrawList& out) {
+    const bool flat = out.flatSlabs;
+    Instance in;
+    for (Tracked& t : tracked_) {
+        const bool rests = LocalOf(t.kind).restsOnTile;
+        const std::uint32_t changes = t.renderer->transform().Changes();
+        const engine::Material* material = t.renderer->material.get();
+        // What rests on a tile follows the tile's slab, so it is read every frame.
+        if (!rests && changes == t.changes && material == t.material.get()) continue;
+        t.changes = changes;
+        if (material != t.material.get()) {
+            t.material = t.renderer->material;
+            SetTexel(out, t, true);
+        }
+        const bool drawn = Read(t, flat, in, nullptr);
+        auto& list = out.instances[static_cast<int>(t.kind)];
+        if (drawn != t.drawn) {
+            // A mover came onto the board or left it: its kind is rebuilt in the registry's order.
+            t.drawn = drawn;
+            list.clear();
+            for (Tracked& o : tracked_) {
+                if (o.kind != t.kind) continue;
+                Instance oi;
+                if (o.drawn && Read(o, flat, oi, nullptr)) {
+                    o.index = static_cast<std::uint32_t>(list.size());
+                    list.push_back(oi);
+                }
+            }
+            out.changes[static_cast<int>(t.kind)].MarkAll();
+            continue;
+        }
+        if (!drawn) continue;
+        Instance& kept = list[t.index];
+        if (std::memcmp(&kept, &in, sizeof in) == 0) continue;
+        kept = in;
+        out.changes[static_cast<int>(t.kind)].Mark(t.index);
+    }
 }
 
 void SceneDrawer::AddText(const std::string& text, const ScreenRect& box, float pixelSize,
@@ -315,7 +499,7 @@ void SceneDrawer::BuildInterface(const CanvasLayout& layout, const Overlay& over
     // The joystick: a ring where the pointer went down and the knob under the pointer.
     if (overlay.joystick.active) {
         engine::Color c{1, 1, 1, 0.85f};
-        if (auto* stick = found_.joystick)
+        if (auto* stick = joystick_)
             if (auto* image = stick->gameObject().GetComponent<engine::UIImage>()) c = image->color;
         const JoystickView& j = overlay.joystick;
         const float r = j.radius, kr = j.radius * 0.42f, line = std::max(2.0f, r * 0.07f);

@@ -22,17 +22,27 @@
 //   rectangle, shrunk to fit its width, with a soft shadow; the on-screen joystick's ring and knob where the
 //   pointer went down (in the joystick object's UIImage colour when it has one).
 //
+// - Retained: the components come from the engine's registry of drawables (no walk over the scene), and the
+//   instances are kept between frames in the DrawList the caller keeps: a frame recomputes only the
+//   instances of renderers whose transform (or one above it) or material changed, and of the things resting
+//   on tiles, and records which instances changed (`KindChanges`) so that the renderer uploads only those.
+//   Whenever the set of renderers, the flat-slab choice or the board changes, or another DrawList is passed,
+//   everything is rebuilt, in the registry's order: a retained list is the same as one built from scratch.
+// - A huge board (flat slabs) is also kept as a picture of its cells (`BoardCells`: one texel a cell, the
+//   slab's colour), updated per changed cell, which the renderer draws on one quad.
+//
 // Assumptions: the scene's objects are valid for the duration of the call (it runs inside the frame, at
-// the engine's render step). Window coordinates are pixels, origin bottom-left, y up.
+// the engine's render step). Window coordinates are pixels, origin bottom-left, y up. A renderer's mesh name
+// is read when it joins the registry (the game sets it when it builds the object).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <typeinfo>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "render/camera_fit.h"
 #include "render/font.h"
@@ -69,7 +79,33 @@ struct TextBatch {
     std::vector<TextQuad> quads;
 };
 
+// What changed in a kind's instances since the previous Build of the same DrawList: everything, or these
+// half-open index ranges (sorted, not overlapping).
+struct KindChanges {
+    bool all = true;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    void Mark(std::uint32_t index);
+    void MarkAll() {
+        all = true;
+        ranges.clear();
+    }
+};
+
+// A huge board's cells as a picture: texel (x - x0, z - z0) holds the colour of the slab on cell (x, z) as
+// RGBA bytes (alpha 0: no tile there), the slabs' top at height `top`. `changed` lists the texels changed
+// since the previous Build (unless `all`).
+struct BoardCells {
+    bool on = false;
+    int x0 = 0, z0 = 0, width = 0, height = 0;
+    float top = 0;
+    std::vector<std::uint8_t> rgba;
+    bool all = true;
+    std::vector<std::uint32_t> changed;
+};
+
 struct DrawList {
+    // Counts the Builds into this list; the renderer takes the changes as relative to the previous one.
+    std::uint64_t serial = 0;
     int width = 0, height = 0;
     bool cameraOn = false;
     CameraView camera;
@@ -82,6 +118,8 @@ struct DrawList {
     // widened to its whole cell, without the rim.
     bool flatSlabs = false;
     float pixelsPerCell = 0;
+    std::array<KindChanges, kKindCount> changes;
+    BoardCells cells;
     void Clear();
     const std::vector<Instance>& Of(Kind k) const { return instances[static_cast<std::size_t>(k)]; }
 };
@@ -105,26 +143,44 @@ class SceneDrawer {
     ParticleField& Particles() { return particles_; }
 
   private:
-    // The components a frame draws, found in one pass over the scene: each component's dynamic type is
-    // looked up once (by its type_info) to know which of these lists it belongs to, so a board of 60,000
-    // tiles costs one walk, not one walk with a failed cast per component for every list.
-    struct Found {
-        std::vector<engine::MeshRenderer*> meshes;
-        std::vector<engine::Camera*> cameras;
-        std::vector<engine::UIRect*> rects;
-        std::vector<engine::ParticleSystem*> systems;
-        engine::OnScreenJoystick* joystick = nullptr;
+    // A mesh renderer as last read: where its instance is and what it was computed from.
+    struct Tracked {
+        engine::MeshRenderer* renderer = nullptr;
+        Kind kind = Kind::Slab;
+        bool unknown = false;       // an unknown mesh, drawn as a box
+        bool drawn = false;         // has an instance (a mover off the board has none)
+        std::uint32_t index = 0;    // its instance in its kind
+        std::int32_t texel = -1;    // its cell in the board's picture
+        std::uint32_t changes = 0;  // of its transform
+        engine::MaterialRef material;
     };
-    void FindAll(engine::Engine& engine);
-    void BuildWorld(DrawList& out);
     void BuildInterface(const CanvasLayout& layout, const Overlay& overlay, DrawList& out);
     void AddText(const std::string& text, const ScreenRect& box, float pixelSize, engine::Color color,
                  DrawList& out);
+    void FindBounds(engine::Engine& engine);
+    void RebuildWorld(DrawList& out);
+    void RefreshWorld(DrawList& out);
+    // The renderer's instance now; false when it is not drawn.
+    bool Read(const Tracked& t, bool flat, Instance& in, Instance* shadow) const;
+    void SetTexel(DrawList& out, const Tracked& t, bool markChanged);
 
     Font* font_;
     ParticleField particles_;
-    Found found_;
-    std::unordered_map<const std::type_info*, std::uint8_t> kinds_;  // per dynamic type: which lists
+    std::vector<engine::UIRect*> rects_;
+    std::vector<engine::ParticleSystem*> systems_;
+    engine::OnScreenJoystick* joystick_ = nullptr;
+    std::vector<Tracked> tracked_;
+    // What the kept instances were built from; a difference rebuilds them.
+    const DrawList* builtFor_ = nullptr;
+    std::uint64_t builtSerial_ = 0, builtVersion_ = 0;
+    bool builtFlat_ = false, built_ = false;
+    // The board's extent (cells and renderers), cached while the registry and the board are unchanged.
+    Bounds bounds_;
+    Vec3 tilesMin_{0, 0, 0}, tilesMax_{0, 0, 0};  // the tiles' cells (or the renderers' positions)
+    bool boundsFromTiles_ = false, haveBounds_ = false;
+    const void* boundsField_ = nullptr;
+    std::size_t boundsTiles_ = 0;
+    std::uint64_t boundsVersion_ = ~0ull;
 };
 
 }  // namespace render

@@ -127,6 +127,32 @@ void main() {
 }
 )";
 
+// A huge board's cells: a quad over the board at the slabs' top, one texel a cell (alpha 0: no tile).
+const char* const kBoardVertex = R"(#version 300 es
+uniform mat4 uViewProj;
+uniform vec4 uRect;  // the board's corners in x and z: x0, z0, x1, z1
+uniform float uTop;
+out vec2 vUv;
+void main() {
+    vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = c;
+    gl_Position = uViewProj * vec4(mix(uRect.x, uRect.z, c.x), uTop, mix(uRect.y, uRect.w, c.y), 1.0);
+}
+)";
+
+const char* const kBoardFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uCells;
+uniform vec3 uShade;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uCells, vUv);
+    if (t.a < 0.5) discard;
+    fragColor = vec4(min(t.rgb * uShade, vec3(1.0)), 1.0);
+}
+)";
+
 const char* const kShadowFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vLocal;
@@ -149,7 +175,7 @@ out vec3 vColor;
 void main() {
     vec2 p = kCorners[gl_VertexID];
     vColor = mix(uBottom, uTop, p.y * 0.5 + 0.5);
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: only where nothing else is
 }
 )";
 

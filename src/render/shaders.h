@@ -22,6 +22,9 @@ std::string LitFragmentSource(Look look);
 // The vertex stage of baked vertices (world position, local position and normal, lit colour); it goes with
 // the look's fragment stage.
 extern const char* const kBakedVertex;
+// A huge board's cells as one textured quad (board_picture.h).
+extern const char* const kBoardVertex;
+extern const char* const kBoardFragment;
 // Blob shadows: the lit vertex stage with this fragment stage, blended.
 extern const char* const kShadowFragment;
 // The sky: a screen-filling triangle, no vertex buffer.

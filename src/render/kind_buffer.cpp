@@ -1,0 +1,123 @@
+// One kind's retained GPU copy; see kind_buffer.h.
+#include "render/kind_buffer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace render {
+
+KindBuffer::~KindBuffer() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (instances_) glDeleteBuffers(1, &instances_);
+    if (bakedDraw_.vao) DeleteBakedDraw(bakedDraw_);
+}
+
+void KindBuffer::BindInstanced(const MeshDraw& mesh) {
+    if (!vao_) {
+        glGenVertexArrays(1, &vao_);
+        glGenBuffers(1, &instances_);
+    }
+    glBindVertexArray(vao_);
+    if (boundMesh_ == &mesh) return;
+    boundMesh_ = &mesh;
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(2 + i);
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(i * 4 * sizeof(float))));
+        glVertexAttribDivisor(2 + i, 1);
+    }
+}
+
+void KindBuffer::Update(const DrawList& list, Kind kind, const MeshDraw& mesh, Look look, bool baked) {
+    const std::vector<Instance>& inst = list.Of(kind);
+    const KindChanges& changes = list.changes[static_cast<std::size_t>(kind)];
+    const bool same = valid_ && list_ == &list && baked_ == baked && mesh_ == &mesh.mesh && look_ == look &&
+                      count_ == inst.size();
+    const bool current = same && serial_ == list.serial;
+    const bool partial = same && serial_ + 1 == list.serial && !changes.all;
+    lastUploaded_ = 0;
+    baked_ = baked;
+    if (baked) {
+        if (!bakedDraw_.vao) bakedDraw_ = MakeBakedDraw();
+        glBindVertexArray(bakedDraw_.vao);
+    } else {
+        BindInstanced(mesh);
+    }
+    if (!current) {
+        if (partial)
+            UploadRanges(inst, changes, mesh, look);
+        else
+            UploadAll(inst, mesh, look);
+    }
+    valid_ = true;
+    list_ = &list;
+    serial_ = list.serial;
+    mesh_ = &mesh.mesh;
+    look_ = look;
+    count_ = inst.size();
+}
+
+void KindBuffer::UploadAll(const std::vector<Instance>& inst, const MeshDraw& mesh, Look look) {
+    lastUploaded_ = inst.size();
+    if (baked_) {
+        vertices_.resize(inst.size() * mesh.mesh.vertices.size());
+        BakeVertices(mesh.mesh, inst.data(), inst.size(), look, vertices_.data());
+        if (bakedDraw_.indexedInstances != inst.size() || bakedDraw_.indexedMesh != &mesh.mesh) {
+            BakeIndices(mesh.mesh, inst.size(), indices_);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bakedDraw_.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
+                         GL_STATIC_DRAW);
+            bakedDraw_.indexedInstances = inst.size();
+            bakedDraw_.indexedMesh = &mesh.mesh;
+            bakedDraw_.indexCount = static_cast<GLsizei>(indices_.size());
+            indices_.clear();
+            indices_.shrink_to_fit();
+        }
+        Upload(bakedDraw_.vbo, bakedDraw_.vertexCapacity, vertices_.data(),
+               vertices_.size() * sizeof(BakedVertex));
+    } else {
+        Upload(instances_, capacity_, inst.data(), inst.size() * sizeof(Instance));
+    }
+}
+
+void KindBuffer::UploadRanges(const std::vector<Instance>& inst, const KindChanges& changes,
+                              const MeshDraw& mesh, Look look) {
+    const std::size_t perInstance = mesh.mesh.vertices.size();
+    for (const auto& [first, last] : changes.ranges) {
+        const std::size_t n = last - first;
+        lastUploaded_ += n;
+        if (baked_) {
+            BakedVertex* out = vertices_.data() + first * perInstance;
+            BakeVertices(mesh.mesh, inst.data() + first, n, look, out);
+            glBindBuffer(GL_ARRAY_BUFFER, bakedDraw_.vbo);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * perInstance * sizeof(BakedVertex)),
+                            static_cast<GLsizeiptr>(n * perInstance * sizeof(BakedVertex)), out);
+        } else {
+            glBindBuffer(GL_ARRAY_BUFFER, instances_);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(Instance)),
+                            static_cast<GLsizeiptr>(n * sizeof(Instance)), inst.data() + first);
+        }
+    }
+}
+
+void KindBuffer::Draw() const {
+    if (baked_) {
+        glBindVertexArray(bakedDraw_.vao);
+        glDrawElements(GL_TRIANGLES, bakedDraw_.indexCount, GL_UNSIGNED_INT, nullptr);
+    } else {
+        glBindVertexArray(vao_);
+        glDrawElementsInstanced(GL_TRIANGLES, boundMesh_->indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(count_));
+    }
+}
+
+}  // namespace render
