@@ -72,7 +72,7 @@ struct PlayFlags {
     std::uint64_t frames = 0;  // 0: until closed
     std::uint64_t frameStats = 0;
     int width = 1280, height = 720;
-    bool autopilot = false, fullscreen = false, log = false, version = false;
+    bool autopilot = false, fullscreen = false, log = false, version = false, clearOnly = false;
 };
 
 FlagTable PlayTable(PlayFlags& f) {
@@ -99,6 +99,8 @@ FlagTable PlayTable(PlayFlags& f) {
          NonEmptyText(f.screenshot)},
         {"--frame-stats", "N", "play N frames as fast as possible and print the frame times",
          Whole(f.frameStats, 1)},
+        {"--clear-only", "", "with --frame-stats: only clear the window (the machine's limit)",
+         Switch(f.clearOnly)},
         {"--width", "W", "window width in pixels (default 1280)", Whole(f.width, 64, 16384)},
         {"--height", "H", "window height in pixels (default 720)", Whole(f.height, 64, 16384)},
         {"--fullscreen", "", "start in full screen (F11 toggles)", Switch(f.fullscreen)},
@@ -134,6 +136,10 @@ int ParsePlayFlags(const std::vector<std::string>& args, PlayFlags& f) {
     if (f.frameStats && f.screenshot) {
         std::fprintf(stderr, "floorclaim: --frame-stats and --screenshot do not go together\n%s",
                      PlayUsage());
+        return 2;
+    }
+    if (f.clearOnly && !f.frameStats) {
+        std::fprintf(stderr, "floorclaim: --clear-only goes with --frame-stats\n%s", PlayUsage());
         return 2;
     }
     return 0;
@@ -240,6 +246,10 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     auto draw = [&](float dt) {
         window->DrawableSize(drawW, drawH);
         render::Overlay overlay{input.Joystick(), input.PressedButton()};
+        if (f.clearOnly) {
+            renderer->Clear(drawW, drawH);
+            return;
+        }
         drawer.Build(engine, drawW, drawH, overlay, dt, list);
         renderer->Draw(list);
     };
@@ -256,6 +266,10 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     int code = 0;
     const auto origin = Clock::now();
     std::uint64_t frames = 0;
+    // The first frame on screen that shows the board (the side-by-side runner takes the wall clock).
+    std::uint64_t firstBoardFrame = 0;
+    double firstBoardMs = 0;
+    long long firstBoardWall = 0;
     while (true) {
         if (!events.Poll() || desktop::StopRequested()) break;
         if (scriptEnd && engine.FrameCount() + 1 >= *scriptEnd) break;
@@ -296,6 +310,7 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
         }
         const auto t1 = Clock::now();
         window->Swap();
+        const auto t2 = Clock::now();
         if (toggleFullscreen) {
             window->ToggleFullscreen();
             toggleFullscreen = false;
@@ -306,7 +321,14 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
                              window->Fullscreen() ? "on" : "off", w, h);
             }
         }
-        const double swapMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+        const double swapMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        if (!firstBoardFrame && list.cameraOn && !list.Of(render::Kind::Slab).empty()) {
+            firstBoardFrame = frames;
+            firstBoardMs = std::chrono::duration<double, std::milli>(t2 - origin).count();
+            firstBoardWall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+        }
         if (timing) {
             simMs.push_back(stepMs - drawMs);
             renderMs.push_back(drawMs + swapMs);
@@ -339,6 +361,9 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
                     renderer->DrawCalls());
         std::printf("  frame       mean %7.3f ms   p99 %7.3f ms   (%.0f frames a second)\n", all.mean,
                     all.p99, all.mean > 0 ? 1000.0 / all.mean : 0.0);
+        if (firstBoardFrame)
+            std::printf("  first board frame %llu, %.1f ms after the first frame began, wall clock %lld ms\n",
+                        static_cast<unsigned long long>(firstBoardFrame), firstBoardMs, firstBoardWall);
     }
     engine.onRender = nullptr;
     return code;

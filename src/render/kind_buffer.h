@@ -58,7 +58,6 @@ class KindBuffer {
     const MeshDraw* boundMesh_ = nullptr;
     Look look_ = Look::Box;
     std::size_t count_ = 0;
-    GLsizei indexCount_ = 0;
     std::size_t lastUploaded_ = 0;
 };
 

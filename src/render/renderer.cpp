@@ -61,6 +61,7 @@ struct Renderer::Gpu {
     std::uint64_t frame = 0;
     std::vector<ShapeGpu> shapeScratch;
     std::vector<TextGpu> textScratch;
+    std::size_t uploaded = 0;  // in this Draw
 
     ~Gpu() {
         for (GLuint p : lit)
@@ -83,6 +84,7 @@ struct Renderer::Gpu {
         KindBuffer& k = kinds[static_cast<int>(kind)];
         const bool bake = list.Of(kind).size() > bakeThreshold;
         k.Update(list, kind, mesh, look, bake);
+        uploaded += k.LastUploaded();
         const int l = static_cast<int>(look);
         glUseProgram(bake ? baked[l] : lit[l]);
         glUniformMatrix4fv(bake ? bakedViewProj[l] : litViewProj[l], 1, GL_FALSE,
@@ -112,12 +114,12 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
         g->lit[look] = LinkProgram(vs.c_str(), fs.c_str(), error);
         if (!g->lit[look]) return nullptr;
         g->litViewProj[look] = glGetUniformLocation(g->lit[look], "uViewProj");
-        g->baked[look] = LinkProgram(kBakedVertex, fs.c_str(), error);
+        const std::string bvs = BakedVertexSource(static_cast<Look>(look));
+        g->baked[look] = LinkProgram(bvs.c_str(), fs.c_str(), error);
         if (!g->baked[look]) return nullptr;
         g->bakedViewProj[look] = glGetUniformLocation(g->baked[look], "uViewProj");
     }
-    const std::string shadowVs = LitVertexSource(Look::Smooth);
-    g->shadow = LinkProgram(shadowVs.c_str(), kShadowFragment, error);
+    g->shadow = LinkProgram(kShadowVertex, kShadowFragment, error);
     if (!g->shadow) return nullptr;
     g->background = LinkProgram(kBackgroundVertex, kBackgroundFragment, error);
     if (!g->background) return nullptr;
@@ -188,6 +190,7 @@ void Renderer::Draw(const DrawList& list) {
     Gpu& g = *gpu_;
     ++g.frame;
     drawCalls_ = 0;
+    g.uploaded = 0;
     const int w = std::max(1, list.width), h = std::max(1, list.height);
     glViewport(0, 0, w, h);
     glDisable(GL_BLEND);
@@ -223,6 +226,7 @@ void Renderer::Draw(const DrawList& list) {
         for (const Pass& p : passes) {
             if (p.kind == Kind::Slab && flat && list.cells.on) {
                 g.board.Draw(list);
+                g.uploaded += g.board.LastUploaded();
                 ++drawCalls_;
                 continue;
             }
@@ -247,6 +251,7 @@ void Renderer::Draw(const DrawList& list) {
             glPolygonOffset(-1, -1);
             KindBuffer& k = g.kinds[static_cast<int>(Kind::Shadow)];
             k.Update(list, Kind::Shadow, g.quad, Look::Smooth, false);
+            g.uploaded += k.LastUploaded();
             glUseProgram(g.shadow);
             glUniformMatrix4fv(g.shadowViewProj, 1, GL_FALSE, list.camera.viewProjection.m.data());
             k.Draw();
@@ -319,6 +324,14 @@ void Renderer::Draw(const DrawList& list) {
         }
     }
     glBindVertexArray(0);
+    uploaded_ = g.uploaded;
+}
+
+void Renderer::Clear(int width, int height) {
+    drawCalls_ = 0;
+    glViewport(0, 0, std::max(1, width), std::max(1, height));
+    glClearColor(0.03f, 0.035f, 0.05f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::SetBakeThreshold(std::size_t instances) {

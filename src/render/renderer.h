@@ -34,12 +34,16 @@ class Renderer {
     ~Renderer();
 
     void Draw(const DrawList& list);
+    // Only clears a width x height frame to the dark colour: the least a frame can cost (frame statistics).
+    void Clear(int width, int height);
     // The current back buffer, width * height * 4 bytes, the top row first.
     std::vector<std::uint8_t> ReadPixels(int width, int height);
     // Waits until the GPU has finished the frame (for timing).
     void Finish();
     // Kinds with more instances than this are baked on the CPU (bake.h; tests draw a scene both ways).
     void SetBakeThreshold(std::size_t instances);
+    // Instances, baked instances and board texels uploaded by the last Draw (tests of the retained path).
+    std::size_t Uploaded() const { return uploaded_; }
     // Draw calls issued by the last Draw (for tests and the frame statistics).
     int DrawCalls() const { return drawCalls_; }
     std::string Description() const { return description_; }
@@ -49,6 +53,7 @@ class Renderer {
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
     int drawCalls_ = 0;
+    std::size_t uploaded_ = 0;
     std::string description_;
 };
 

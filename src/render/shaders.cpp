@@ -5,9 +5,43 @@ namespace render {
 
 namespace {
 
-// The faces of the board's boxes are flat, so the light is worked out per vertex (exact for a directional
-// light and a sky/ground ambient on a flat face) and the fragments only add the rim or the pips: a software
-// rasteriser's time goes into fragments.
+// What the lit looks pass from the vertex to the fragment stage, shared by the instanced and the baked vertex
+// stage. The faces of the board's boxes are flat, so the light is worked out per vertex (exact for a
+// directional light and a sky/ground ambient on a flat face) and handed on already multiplied into the
+// colour; what is the same across a face is `flat` (a software rasteriser then does not interpolate it per
+// pixel), and the fragments get only the two coordinates across the face for the rim and the pips. Smooth
+// shapes (figures) interpolate their light. A face's coordinates are the mesh's own position in the face's
+// plane: (y, z) on the x faces, (x, z) on the y faces, (x, y) on the z faces; a die's face shows 2 on +x, 5
+// on -x, 1 on +y, 6 on -y, 3 on +z, 4 on -z, its pips as bits (row * 3 + column) of a 3 x 3 grid.
+const char* kLitVaryings = R"(
+#if MODE == LOOK_SMOOTH
+#define FACE
+#else
+#define FACE flat
+#endif
+FACE out vec4 vLit;  // the colour times the light, and the alpha
+out vec2 vFace;
+#if MODE == LOOK_DIE
+flat out vec3 vPip;  // the pips' colour times the light
+flat out int vPips;
+#endif
+vec2 FaceCoordinates(vec3 p, vec3 n) {
+    vec3 a = abs(n);
+    return a.x > 0.5 ? p.yz : (a.y > 0.5 ? p.xz : p.xy);
+}
+void Pass(vec3 local, vec3 localNormal, vec4 color, vec3 light) {
+    vLit = vec4(color.rgb * light, color.a);
+    vFace = FaceCoordinates(local, localNormal);
+#if MODE == LOOK_DIE
+    vPip = vec3(0.13, 0.13, 0.18) * light;
+    vec3 a = abs(localNormal);
+    int v = a.x > 0.5 ? (localNormal.x > 0.0 ? 2 : 5) : a.y > 0.5 ? (localNormal.y > 0.0 ? 1 : 6)
+                                                                  : (localNormal.z > 0.0 ? 3 : 4);
+    vPips = v == 1 ? 16 : v == 2 ? 257 : v == 3 ? 273 : v == 4 ? 325 : v == 5 ? 341 : 365;
+#endif
+}
+)";
+
 const char* kLitVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -16,10 +50,6 @@ layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vShade;
-out vec3 vLocal;
-out vec3 vLocalNormal;
-out vec4 vColor;
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -29,11 +59,25 @@ void main() {
     vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
     vec3 n = normalize(c0 * (aNormal.x / max(dot(c0, c0), 1e-8)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-8)) +
                        c2 * (aNormal.z / max(dot(c2, c2), 1e-8)));
-    vShade = shade(n, CHIP);
-    vLocal = aPos;
-    vLocalNormal = aNormal;
-    vColor = iColor;
+    Pass(aPos, aNormal, iColor, shade(n, CHIP));
     gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+// Many instances of one kind (a huge board): the instances are expanded on the CPU into one plain vertex
+// buffer, already in world space and already lit (bake.h), and drawn with one non-instanced call. Mesa's
+// software rasteriser runs its whole vertex pipeline once per instance, which for 60,000 tiles costs far
+// more than the vertices themselves.
+const char* kBakedVertexBody = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aLocal;
+layout(location = 2) in vec4 aLocalNormal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aHalfShade;
+uniform mat4 uViewProj;
+void main() {
+    Pass(aLocal, aLocalNormal.xyz, aColor, aHalfShade.rgb * 2.0);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -42,38 +86,38 @@ void main() {
 // for every branch.
 const char* kLitFragmentBody = R"(
 precision mediump float;
-in vec3 vShade;
-in vec3 vLocal;
-in vec3 vLocalNormal;
-in vec4 vColor;
+#if MODE == LOOK_SMOOTH
+#define FACE
+#else
+#define FACE flat
+#endif
+FACE in vec4 vLit;
+in vec2 vFace;
+#if MODE == LOOK_DIE
+flat in vec3 vPip;
+flat in int vPips;
+#endif
 out vec4 fragColor;
 
 #if MODE == LOOK_DIE
-float pipMask() {
-    // The value shown on each face: +x 2, -x 5, +y 1, -y 6, +z 3, -z 4; pips on a 3 x 3 grid, bit row * 3 + col.
-    vec3 a = abs(vLocalNormal);
-    int v = a.x > 0.5 ? (vLocalNormal.x > 0.0 ? 2 : 5) : a.y > 0.5 ? (vLocalNormal.y > 0.0 ? 1 : 6)
-                                                                  : (vLocalNormal.z > 0.0 ? 3 : 4);
-    int mask = v == 1 ? 16 : v == 2 ? 257 : v == 3 ? 273 : v == 4 ? 325 : v == 5 ? 341 : 365;
-    vec2 uv = a.x > 0.5 ? vLocal.yz : (a.y > 0.5 ? vLocal.xz : vLocal.xy);
+float PipCover() {
     // The nearest grid point, and whether it carries a pip.
-    vec2 cell = clamp(floor(uv / 0.26 + 1.5), 0.0, 2.0);
+    vec2 cell = clamp(floor(vFace / 0.26 + 1.5), 0.0, 2.0);
     int bit = int(cell.y) * 3 + int(cell.x);
-    if (((mask >> bit) & 1) == 0) return 0.0;
-    return 1.0 - smoothstep(0.075, 0.092, length(uv - (cell - 1.0) * 0.26));
+    if (((vPips >> bit) & 1) == 0) return 0.0;
+    return 1.0 - smoothstep(0.075, 0.092, length(vFace - (cell - 1.0) * 0.26));
 }
 #endif
 
 void main() {
-    vec3 albedo = vColor.rgb;
+    vec3 color = vLit.rgb;
 #if MODE == LOOK_DIE
-    albedo = mix(albedo, vec3(0.13, 0.13, 0.18), pipMask());
+    color = mix(color, vPip, PipCover());
 #endif
-    vec3 color = albedo * vShade;
 #if MODE == LOOK_BOX || MODE == LOOK_DIE || MODE == LOOK_MOVER
-    // A thin rim along the box's edges: the largest coordinate across the face, 1 at an edge.
-    vec3 a = abs(vLocal) * 2.0 * (vec3(1.0) - abs(vLocalNormal));
-    float e = max(a.x, max(a.y, a.z));
+    // A thin rim along the box's edges: the larger coordinate across the face, 1 at an edge.
+    vec2 a = abs(vFace) * 2.0;
+    float e = max(a.x, a.y);
 #if MODE == LOOK_MOVER
     color = mix(color * 0.72, vec3(1.0), 0.6 * clamp((e - 0.82) * 10.0, 0.0, 1.0));
 #else
@@ -86,44 +130,43 @@ void main() {
 
 // The looks' numbers, for the sources' #if lines.
 std::string LookDefines(Look look) {
-    return "#version 300 es\n#define MODE " + std::to_string(static_cast<int>(look)) + "\n#define LOOK_BOX " +
-           std::to_string(static_cast<int>(Look::Box)) + "\n#define LOOK_DIE " +
-           std::to_string(static_cast<int>(Look::Die)) + "\n#define LOOK_MOVER " +
-           std::to_string(static_cast<int>(Look::Mover)) + "\n#define CHIP " +
+    auto def = [](const char* name, Look l) {
+        return std::string("#define ") + name + " " + std::to_string(static_cast<int>(l)) + "\n";
+    };
+    return "#version 300 es\n" + def("MODE", look) + def("LOOK_BOX", Look::Box) + def("LOOK_DIE", Look::Die) +
+           def("LOOK_SMOOTH", Look::Smooth) + def("LOOK_MOVER", Look::Mover) + "#define CHIP " +
            (look == Look::Chip ? "1.0" : "0.0") + "\n";
 }
 
 }  // namespace
 
 std::string LitVertexSource(Look look) {
-    return LookDefines(look) + ShadeGlsl() + kLitVertexBody;
+    return LookDefines(look) + ShadeGlsl() + kLitVaryings + kLitVertexBody;
+}
+
+std::string BakedVertexSource(Look look) {
+    return LookDefines(look) + kLitVaryings + kBakedVertexBody;
 }
 
 std::string LitFragmentSource(Look look) {
     return LookDefines(look) + kLitFragmentBody;
 }
 
-// Many instances of one kind (a huge board): the instances are expanded on the CPU into one plain vertex
-// buffer, already in world space and already lit, and drawn with one non-instanced call. Mesa's software
-// rasteriser runs its whole vertex pipeline once per instance, which for 60,000 tiles costs far more than
-// the vertices themselves.
-const char* const kBakedVertex = R"(#version 300 es
+// The blob shadows: a flat square's position across it and the shadow's colour.
+const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aLocal;
-layout(location = 2) in vec4 aLocalNormal;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aHalfShade;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vShade;
-out vec3 vLocal;
-out vec3 vLocalNormal;
-out vec4 vColor;
+out vec2 vLocal;
+flat out vec4 vColor;
 void main() {
-    vShade = aHalfShade.rgb * 2.0;
-    vLocal = aLocal;
-    vLocalNormal = aLocalNormal.xyz;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vec4 p = vec4(aPos, 1.0);
+    vLocal = aPos.xz;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
 }
 )";
 
@@ -155,11 +198,11 @@ void main() {
 
 const char* const kShadowFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vLocal;
-in vec4 vColor;
+in vec2 vLocal;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    float d = length(vLocal.xz) * 2.0;
+    float d = length(vLocal) * 2.0;
     float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, d));
     fragColor = vec4(vColor.rgb, a);
 }

@@ -7,7 +7,7 @@
 //
 // Assumptions: the lit vertex stage takes its light from lighting.h (`ShadeGlsl`), so the shader and the
 // CPU bake share one definition; the attribute locations match the vertex arrays the renderer builds
-// (gl_objects.h): 0 position, 1 normal, 2-4 the instance's matrix rows, 5 its colour.
+// (kind_buffer.h, gl_objects.h): 0 position, 1 normal, 2-4 the instance's matrix rows, 5 its colour.
 #pragma once
 
 #include <string>
@@ -19,13 +19,14 @@ namespace render {
 // A lit look's program: the instanced vertex stage and the look's fragment stage.
 std::string LitVertexSource(Look look);
 std::string LitFragmentSource(Look look);
-// The vertex stage of baked vertices (world position, local position and normal, lit colour); it goes with
-// the look's fragment stage.
-extern const char* const kBakedVertex;
+// The vertex stage of baked vertices (world position, local position and normal, colour and light); it goes
+// with the look's fragment stage.
+std::string BakedVertexSource(Look look);
 // A huge board's cells as one textured quad (board_picture.h).
 extern const char* const kBoardVertex;
 extern const char* const kBoardFragment;
-// Blob shadows: the lit vertex stage with this fragment stage, blended.
+// Blob shadows: flat squares, blended.
+extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 // The sky: a screen-filling triangle, no vertex buffer.
 extern const char* const kBackgroundVertex;

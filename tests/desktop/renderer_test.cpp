@@ -1,14 +1,18 @@
 // The renderer drawing into an offscreen framebuffer (Mesa's surfaceless EGL, no window): kinds baked on the
 // CPU look the same as kinds drawn instanced, since both take their light from one definition; a camera that
-// is off leaves only the dark clear colour; the draw calls are one per kind in use.
+// is off leaves only the dark clear colour; the draw calls are one per kind in use; and the retained path
+// (instances kept between frames, only changes uploaded) gives the same instances and the same pixels as
+// a full redraw of the same scene, on a small board and on a huge one drawn as its picture.
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
+#include "../session_fixture.h"
 #include "offscreen_gl.h"
 #include "platform/components.h"
 #include "render/scene_draw.h"
@@ -60,9 +64,9 @@ render::DrawList SmallScene(engine::Engine& e) {
 }
 
 struct Gl {
-    testgl::OffscreenGl gl{kW, kH};
+    testgl::OffscreenGl gl;
     std::unique_ptr<render::Renderer> renderer;
-    Gl() {
+    explicit Gl(int width = kW, int height = kH) : gl(width, height) {
         if (!gl.Ok()) return;
         std::string error;
         renderer = render::Renderer::Create(error);
@@ -120,6 +124,91 @@ TEST(RendererTest, ACameraThatIsOffLeavesTheDarkClearColourAndNoWorldDraws) {
     for (std::size_t i = 0; i < px.size(); i += 4 * 97) {
         EXPECT_LT(px[i], 20);
         EXPECT_LT(px[i + 2], 20);
+    }
+}
+
+void ExpectSameInstances(const render::DrawList& a, const render::DrawList& b) {
+    for (int k = 0; k < render::kKindCount; ++k) {
+        const auto& x = a.instances[static_cast<std::size_t>(k)];
+        const auto& y = b.instances[static_cast<std::size_t>(k)];
+        ASSERT_EQ(x.size(), y.size()) << "kind " << k;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ(std::memcmp(&x[i], &y[i], sizeof x[i]), 0) << "kind " << k << " instance " << i;
+    }
+    EXPECT_EQ(a.cells.on, b.cells.on);
+    EXPECT_EQ(a.cells.rgba, b.cells.rgba);
+    EXPECT_EQ(a.cells.top, b.cells.top);
+}
+
+TEST(RendererTest, TheRetainedPathDrawsWhatAFullRedrawOfTheSameSceneDraws) {
+    struct Case {
+        const char* name;
+        const char* level;
+        int frames;
+        int width, height;
+        bool picture;  // the board drawn as its picture
+    };
+    // The huge board in a window large enough for every cell to cover pixels; long enough for both sides
+    // to have painted cells.
+    const Case cases[] = {
+        {"small board", testing_support::kSmallLevel, 150, kW, kH, false},
+        {"huge board", "name: Huge\ngenerate: 150 150\nplayer: 1 1\nbot: 148 148\n", 100, 1280, 720, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gl g(c.width, c.height);
+        ASSERT_TRUE(g.gl.Ok()) << g.gl.Error();
+        ASSERT_TRUE(g.renderer);
+        testing_support::GameWorld w({c.level});
+        scene::SessionOptions options;
+        options.scene.autopilot = true;
+        options.seed = 3;
+        w.Start(options);
+        std::string error;
+        auto fresh = render::Renderer::Create(error);
+        ASSERT_TRUE(fresh) << error;
+        render::SceneDrawer kept(nullptr);
+        render::DrawList list;
+        std::size_t partialFrames = 0, frame = 0;
+        std::vector<std::uint8_t> retainedPixels, fullPixels;
+        w.E().onRender = [&] {
+            ++frame;
+            kept.Build(w.E(), c.width, c.height, {}, kDt, list);
+            // Particles are made anew every frame by their drawer; the two drawers' would differ.
+            list.instances[static_cast<int>(render::Kind::Particle)].clear();
+            g.renderer->Draw(list);
+            std::size_t total = list.cells.rgba.size() / 4;
+            for (const auto& kind : list.instances) total += kind.size();
+            partialFrames += frame > 10 && g.renderer->Uploaded() < total / 2;
+            if (frame != static_cast<std::size_t>(c.frames)) return;
+            retainedPixels = g.renderer->ReadPixels(c.width, c.height);
+            render::SceneDrawer anew(nullptr);
+            render::DrawList full;
+            anew.Build(w.E(), c.width, c.height, {}, kDt, full);
+            full.instances[static_cast<int>(render::Kind::Particle)].clear();
+            ExpectSameInstances(list, full);
+            EXPECT_EQ(full.flatSlabs, c.picture);
+            EXPECT_EQ(full.cells.on, c.picture);
+            fresh->Draw(full);
+            fullPixels = fresh->ReadPixels(c.width, c.height);
+        };
+        w.Frames(c.frames);
+        w.E().onRender = nullptr;
+        EXPECT_GT(partialFrames, static_cast<std::size_t>(c.frames) / 2)
+            << "most frames upload only what changed";
+        ASSERT_EQ(retainedPixels.size(), fullPixels.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < fullPixels.size(); ++i) differing += retainedPixels[i] != fullPixels[i];
+        EXPECT_EQ(differing, 0u);
+        // The match went on meanwhile: both sides' colours are on the board.
+        int blue = 0, red = 0;
+        for (std::size_t i = 0; i < fullPixels.size(); i += 4) {
+            const int r = fullPixels[i], gr = fullPixels[i + 1], b = fullPixels[i + 2];
+            blue += b > 150 && b > r + 70;
+            red += r > 150 && r > b + 80 && r > gr + 80;
+        }
+        EXPECT_GT(blue, 0);
+        EXPECT_GT(red, 0);
     }
 }
 
