@@ -116,7 +116,7 @@ for n in $BOARDS; do
     done
     read -r pf pp pfirst prss < <(medians <"$scratch/peer-$n")
     read -r ff fp ffirst frss < <(medians <"$scratch/fc-$n")
-    ratio=$(awk -v a="$ff" -v b="$pf" 'BEGIN {printf "%.1f", b > 0 ? a / b : 0}')
+    ratio=$(awk -v a="$ff" -v b="$pf" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
     rows+=("| $n x $n | $pf | $pp ms | $pfirst ms | $prss MB | **$ff** | $fp ms | $ffirst ms | $frss MB | **$ratio x** |")
 done
 cf="-" cp="-" crss="-"
