@@ -2,7 +2,7 @@
 # Builds the web player into build/web/: Emscripten's build of web/CMakeLists.txt (in build/web-obj), then the
 # page's own files (index.html, the manifest, the icons, the service worker with the list of files to keep
 # and a version made from their contents).
-# Usage: scripts/web-build.sh [--release | --debug]   (default: release, -O2)
+# Usage: scripts/web-build.sh [--debug]   (default: the release build, -O3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 type=Release

@@ -115,6 +115,7 @@ await step('a touch drag starts the match and steers the cube; a capture pulses 
   assert.ok(end.events.sound >= 1, 'the capture played its sound');
   assert.ok(end.playerPoints > start.playerPoints, 'the player owns more of the board');
   assert.equal(end.audio, true, 'the sound runs after the first touch');
+  assert.ok(end.events.swipe >= 1, 'the drag was recognised as a swipe of the touch');
 });
 
 await step('the level is the saved one; the privacy link opens a tab; switched off, a capture neither vibrates nor sounds', async () => {
