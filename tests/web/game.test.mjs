@@ -163,6 +163,9 @@ await step('a damaged save record is set aside and the game starts on defaults',
 });
 
 await step('a hidden page stops game time; shown again the game goes on', async () => {
+  // Headless Chromium keeps every tab visible (another tab brought to the front changes nothing), so the
+  // document is made to report itself hidden and the browser's own visibilitychange event is sent, which is
+  // what the game's listener reads.
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
