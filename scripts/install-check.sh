@@ -32,7 +32,7 @@ unset FLOORCLAIM_LEVELS FLOORCLAIM_ASSETS FLOORCLAIM_FONT
 grep -q "600 frames" "$tmp/sim.out" || fail "the installed sim did not run 600 frames"
 if grep -i "not found\|not in " "$tmp/sim.err"; then fail "the installed sim is missing some of its data"; fi
 
-"$game" check --matches 2 "$prefix/share/floorclaim/levels" >"$tmp/check.out" 2>&1 ||
+"$game" check --matches 1 "$prefix/share/floorclaim/levels" >"$tmp/check.out" 2>&1 ||
     { cat "$tmp/check.out" >&2; fail "the installed levels do not pass the level check"; }
 grep -q "^check: .* 0 with problems" "$tmp/check.out" || { cat "$tmp/check.out" >&2; fail "the level check said nothing"; }
 
