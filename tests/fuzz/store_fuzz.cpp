@@ -4,12 +4,15 @@
 // as damaged); a damaged file is set aside with its bytes kept and never written over.
 //
 // Each input is written as both files ("saves.json", "preferences.json") in one scratch directory made
-// per process (in /dev/shm when there is one) and emptied before every input. After loading, every record is
-// saved again through the stores' own Save / SetInt (plus one record of every kind, so that an empty or
-// damaged start is saved too), and a fresh pair of stores must read back exactly what the first pair holds. A
-// mismatch aborts with a message, which is what the fuzzer reports. Seeds: tests/fuzz/corpus/store/.
+// per process (in /dev/shm when there is one, named with the pid) and emptied before and after every input.
+// After loading, every record is saved again through the stores' own Save / SetInt (plus one record of every
+// kind, so that an empty or damaged start is saved too), and a fresh pair of stores must read back exactly
+// what the first pair holds. A mismatch aborts with a message, which is what the fuzzer reports. Seeds:
+// tests/fuzz/corpus/store/.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,21 +33,43 @@ namespace fs = std::filesystem;
     std::abort();
 }
 
+constexpr const char* kScratchPrefix = "floorclaim-fuzz-store-";
+
+// libFuzzer ends a run with _Exit (time up, a finding), so no exit handler removes the scratch directory:
+// it is named with the pid instead, and each start removes those of processes that are gone.
+void RemoveStale(const fs::path& base) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kScratchPrefix, 0) != 0) continue;
+        const std::string pid = name.substr(std::string(kScratchPrefix).size());
+        if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+            fs::remove_all(entry.path(), ec);
+    }
+}
+
 const fs::path& ScratchDir() {
-    static const fs::path dir = [] {
+    // Made once and never destroyed, so that the exit handler still finds the path after the statics are
+    // gone.
+    static const fs::path* dir = [] {
         // Every save fsyncs; in memory (tmpfs) that costs next to nothing, on a disk it caps the speed.
         std::error_code ec;
         const fs::path base =
             fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "floorclaim-fuzz-store-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) Fail("cannot make a scratch directory");
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(ScratchDir(), ec);
-        });
-        return fs::path(pattern);
+        RemoveStale(base);
+        const auto* made = new fs::path(base / (kScratchPrefix + std::to_string(::getpid())));
+        fs::remove_all(*made, ec);
+        if (!fs::create_directory(*made, ec)) Fail("cannot make the scratch directory " + made->string());
+        return made;
     }();
-    return dir;
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ignored;
+                                          fs::remove_all(*dir, ignored);
+                                      }) == 0;
+    (void)removedAtExit;
+    return *dir;
 }
 
 void Empty(const fs::path& dir) {
@@ -132,5 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(dir / "preferences.json", data, size);
     CheckSaveStore(dir / "saves.json", bytes);
     CheckPreferenceStore(dir / "preferences.json", bytes);
+    Empty(dir);
     return 0;
 }
