@@ -12,10 +12,15 @@
 // life; no toolkit here (the window and the context belong to the player). The view matrix mirrors x (see
 // camera_fit.h), so front faces wind clockwise on screen.
 //
-// Data structures: one vertex array per kind (its mesh plus a per-instance buffer re-filled every frame),
-// one program per look (lighting.h) and for the shadows, the sky, shapes and text (shaders.h), one texture
-// per glyph atlas in use. The meshes are built in code (meshes.h); kinds with more instances than the bake
-// threshold are expanded on the CPU into lit world-space vertices (bake.h) instead of drawn instanced.
+// Data structures: one retained GPU copy per kind (kind_buffer.h: its instances kept between frames, only
+// the changed ones uploaded), a huge board's cells as one texture (board_picture.h), one program per look
+// (lighting.h) and for the shadows, the sky, shapes and text (shaders.h), one texture per glyph atlas in use.
+// The meshes are built in code (meshes.h); kinds with more instances than the bake threshold are expanded on
+// the CPU into lit world-space vertices (bake.h) instead of drawn instanced.
+//
+// Order of a frame under a camera: the depth cleared (the world and the sky cover every pixel), opaque kinds
+// front to back (what stands on the board, the board, the walls and the base plate), the sky at the far plane
+// where nothing else is, the blended blob shadows, then the interface.
 #pragma once
 
 #include <cstdint>
