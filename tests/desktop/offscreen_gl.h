@@ -21,7 +21,8 @@ class OffscreenGl {
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display_, context_);
         }
-        if (display_ != EGL_NO_DISPLAY) eglTerminate(display_);
+        // The display stays initialised: terminating it unloads Mesa's driver, and the leak checker could
+        // then no longer tell the driver's own allocations (suppressed below) from the game's.
     }
     OffscreenGl(const OffscreenGl&) = delete;
     OffscreenGl& operator=(const OffscreenGl&) = delete;

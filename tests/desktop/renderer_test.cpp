@@ -17,6 +17,12 @@
 #include "platform/components.h"
 #include "render/scene_draw.h"
 
+// What Mesa's software driver keeps for the life of the process (compiled shaders, its thread pool) is not
+// the game's: the AddressSanitizer build's leak check leaves the driver's libraries out.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libLLVM\nleak:libglapi.so\nleak:libgallium\n";
+}
+
 namespace {
 
 using engine::Color;
