@@ -2,55 +2,24 @@
 // match ending, the same results for the same seeds whatever the number of workers, the table and the JSON
 // telling the same story, a stalled match listed with the command that replays it, and usage errors.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
-#include "session_fixture.h"
+#include "program_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FreshDir;
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = testing_support::ProgramResult;
 
-struct Dirs {
-    fs::path root = FreshDir("arena");
-    ~Dirs() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path Write(const std::string& name, const std::string& text) {
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name) << text;
-        return root / name;
-    }
+struct Dirs : testing_support::ScratchFiles {
+    Dirs() : ScratchFiles("arena") {}
 };
 
 Result Arena(const Dirs& d, const std::string& args) {
-    const fs::path errFile = d.root / "stderr.txt";
-    const std::string cmd = std::string(FLOORCLAIM_BINARY) + " arena " + args + " 2>" + errFile.string();
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream f(errFile);
-    std::stringstream s;
-    s << f.rdbuf();
-    r.err = s.str();
-    return r;
+    return testing_support::RunProgram(d, "arena " + args);
 }
 
 constexpr const char* kTiny =

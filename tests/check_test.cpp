@@ -2,55 +2,24 @@
 // can reach, a side walled in from the start), the reader's own reports passed on with their lines, the
 // figures of the matches, a stalled match listed with its replay command, and the exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "program_fixture.h"
 #include "scene/level_problems.h"
-#include "session_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FreshDir;
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = testing_support::ProgramResult;
 
-struct Dirs {
-    fs::path root = FreshDir("check");
-    ~Dirs() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path Write(const std::string& name, const std::string& text) {
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name) << text;
-        return root / name;
-    }
+struct Dirs : testing_support::ScratchFiles {
+    Dirs() : ScratchFiles("check") {}
 };
 
 Result Check(const Dirs& d, const std::string& args) {
-    const fs::path errFile = d.root / "stderr.txt";
-    const std::string cmd = std::string(FLOORCLAIM_BINARY) + " check " + args + " 2>" + errFile.string();
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream f(errFile);
-    std::stringstream s;
-    s << f.rdbuf();
-    r.err = s.str();
-    return r;
+    return testing_support::RunProgram(d, "check " + args);
 }
 
 scene::LevelDesc Parse(const std::string& text) {
