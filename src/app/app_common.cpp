@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/numbers.h"
 #include "services/game_data.h"
 
 namespace app {
@@ -61,14 +64,10 @@ pid_t OwnerOf(const std::string& name) {
     if (before == std::string::npos || before < std::string(kScratchPrefix).size()) return 0;
     const std::string pid = name.substr(before + 1, last - before - 1);
     const std::string random = name.substr(last + 1);
-    auto digits = [](const std::string& t) {
-        return !t.empty() && t.size() <= 10 &&
-               std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!digits(pid) || !digits(random)) return 0;
-    const unsigned long long value = std::stoull(pid);
-    if (value == 0 || value > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return 0;
-    return static_cast<pid_t>(value);
+    const std::optional<std::uint64_t> value = engine::ReadUnsigned(pid);
+    if (!value || !engine::ReadUnsigned(random)) return 0;
+    if (*value == 0 || *value > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) return 0;
+    return static_cast<pid_t>(*value);
 }
 
 bool ProcessIsGone(pid_t pid) {

@@ -10,6 +10,7 @@
 #include "platform/store.h"
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -108,6 +109,17 @@ json JsonOf(const StoreValue& value) {
 }
 
 }  // namespace
+
+std::string ScalarText(const StoreValue& value) {
+    if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
+    if (const double* d = std::get_if<double>(&value)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", *d);
+        return text;
+    }
+    return {};
+}
 
 // ---- KeyValueStore ----
 

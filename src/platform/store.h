@@ -41,6 +41,9 @@ namespace engine {
 using StoreValue = std::variant<bool, std::int64_t, double, std::string>;
 using StoreRecord = std::map<std::string, StoreValue>;
 
+// A stored switch or number as text ("true", "42", "0.5" with every digit a double holds); empty for text.
+std::string ScalarText(const StoreValue& value);
+
 class KeyValueStore {
   public:
     // Loads the file at once. A missing file is an empty store; a damaged one is set aside and reported.

@@ -78,19 +78,6 @@ float GameSession::Step(float dt) {
     return dt;
 }
 
-namespace {
-std::string ValueText(const engine::StoreValue& v) {
-    if (const bool* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
-    if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (const double* d = std::get_if<double>(&v)) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.17g", *d);
-        return buf;
-    }
-    return {};  // no record of the game holds text
-}
-}  // namespace
-
 void GameSession::RecordSetup(engine::InputRecorder& recorder) const {
     recorder.Setup("seed " + std::to_string(seed_));
     recorder.Setup(autopilot_ ? "autopilot on" : "autopilot off");
@@ -103,7 +90,7 @@ void GameSession::RecordSetup(engine::InputRecorder& recorder) const {
         if (!saves_->HasKey(key)) continue;
         std::string line = std::string("save ") + key;
         for (const auto& [field, value] : saves_->Load(key, defaults))
-            line += " " + field + " " + ValueText(value);
+            line += " " + field + " " + engine::ScalarText(value);
         recorder.Setup(line);
     }
     for (const char* key : {"first_start", fc::kPaintModePreference})

@@ -9,7 +9,6 @@
 #include "services/save_singletone.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -32,14 +31,7 @@ bool BoolField(const engine::StoreRecord& r, const char* name, bool fallback) {
     return fallback;
 }
 std::string TextOf(const engine::StoreValue& v) {
-    if (const bool* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
-    if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (const double* d = std::get_if<double>(&v)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", *d);
-        return text;
-    }
-    return "a string";
+    return std::holds_alternative<std::string>(v) ? "a string" : engine::ScalarText(v);
 }
 bool IsLevelNumber(const engine::StoreValue& v) {
     constexpr std::int64_t kMax = std::numeric_limits<int>::max();
