@@ -40,7 +40,7 @@ FlagTable Table(Options& o) {
 
 int Parse(const std::vector<std::string>& args, Options& o) {
     testing::internal::CaptureStderr();
-    const int code = ParseFlags(args, Table(o), "test", "usage text\n");
+    const int code = ParseFlags(args, Table(o), "test", "usage text\n").value_or(0);
     const std::string err = testing::internal::GetCapturedStderr();
     if (code != 0) {
         EXPECT_NE(err.find("usage text"), std::string::npos) << err;
@@ -105,6 +105,24 @@ TEST(FlagsTest, BadArgumentsExitTwoWithTheUsage) {
         for (const auto& a : args) shown += "[" + a + "]";
         EXPECT_EQ(Parse(args, o), 2) << shown;
     }
+}
+
+TEST(FlagsTest, HelpPrintsTheUsageToStandardOutputAndStopsWithSuccess) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--verbose", "--help", "--count"}}) {
+        Options o;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const std::optional<int> stop = ParseFlags(args, Table(o), "test", "usage text\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "usage text\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(stop.has_value());
+        EXPECT_EQ(*stop, 0);
+    }
+    // As a flag's value it is only a value.
+    Options o;
+    EXPECT_FALSE(ParseFlags({"--name", "--help"}, Table(o), "test", "").has_value());
+    EXPECT_EQ(o.name, "--help");
 }
 
 TEST(FlagsTest, TheMessageSaysWhatTheFlagTakes) {

@@ -56,6 +56,14 @@ struct Dirs {
 
 const std::string kLevels = std::string(FLOORCLAIM_SOURCE_DIR) + "/levels";
 
+TEST(SimCliTest, EachCommandsHelpPrintsItsUsageAndExitsZero) {
+    for (const char* command : {"sim", "arena", "check"}) {
+        const Result r = RunFloorclaim(std::string(command) + " --help");
+        EXPECT_EQ(r.code, 0) << command;
+        EXPECT_NE(r.out.find(std::string("usage: floorclaim ") + command), std::string::npos) << r.out;
+    }
+}
+
 TEST(SimCliTest, UnknownFlagsAndBadValuesPrintTheUsageAndExitTwo) {
     // Whole numbers never wrap or saturate and take no spaces or signs; floats are finite.
     for (const char* args :

@@ -294,7 +294,7 @@ int RunArena(const std::vector<std::string>& args) {
         return 2;
     };
     ArenaOptions o;
-    if (int code = ParseFlags(args, ArenaTable(o), "floorclaim arena", ArenaUsage())) return code;
+    if (const auto stop = ParseFlags(args, ArenaTable(o), "floorclaim arena", ArenaUsage())) return *stop;
     if (o.matches == 0) return usage("--matches is required");
     if (o.seed > UINT64_MAX - static_cast<std::uint64_t>(o.matches))
         return usage("--seed is too large for that many matches");

@@ -110,7 +110,7 @@ int RunCheck(const std::vector<std::string>& args) {
         const auto f = std::find_if(table.begin(), table.end(), [&](const Flag& x) { return x.name == a; });
         if (f != table.end() && f->value.takesValue && i + 1 < args.size()) flagArgs.push_back(args[++i]);
     }
-    if (int code = ParseFlags(flagArgs, table, "floorclaim check", CheckUsage())) return code;
+    if (const auto stop = ParseFlags(flagArgs, table, "floorclaim check", CheckUsage())) return *stop;
     if (named.empty()) {
         std::fprintf(stderr, "floorclaim check: name at least one level file or directory\n%s", CheckUsage());
         return 2;

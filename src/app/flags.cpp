@@ -23,14 +23,18 @@ std::string NumberRange(double above, double atMost) {
 
 }  // namespace flags_detail
 
-int ParseFlags(const std::vector<std::string>& args, const FlagTable& table, const char* program,
-               const std::string& usage) {
+std::optional<int> ParseFlags(const std::vector<std::string>& args, const FlagTable& table,
+                              const char* program, const std::string& usage) {
     auto fail = [&](const std::string& why) {
         std::fprintf(stderr, "%s: %s\n%s", program, why.c_str(), usage.c_str());
         return 2;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage.c_str(), stdout);
+            return 0;
+        }
         const auto flag =
             std::find_if(table.begin(), table.end(), [&](const Flag& f) { return f.name == a; });
         if (flag == table.end()) return fail("unknown option '" + a + "'");
@@ -45,7 +49,7 @@ int ParseFlags(const std::vector<std::string>& args, const FlagTable& table, con
         const std::string& text = args[++i];
         if (!v.store(text)) return fail(name + " needs " + v.expects + ", got '" + text + "'");
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::string FlagUsage(std::string_view head, const FlagTable& table, std::string_view tail) {

@@ -119,10 +119,11 @@ FlagValue Number(T& target, double above, double atMost) {
             }};
 }
 
-// Parses `args` by `table`. Returns 0 when every argument was read; otherwise prints
-// "<program>: <what was wrong>" and the usage to standard error and returns 2.
-int ParseFlags(const std::vector<std::string>& args, const FlagTable& table, const char* program,
-               const std::string& usage);
+// Parses `args` by `table`. Returns nothing when every argument was read and the program goes on; otherwise
+// the exit code to stop with: 0 after `--help` or `-h` (the usage printed to standard output), 2 after a bad
+// argument ("<program>: <what was wrong>" and the usage printed to standard error).
+std::optional<int> ParseFlags(const std::vector<std::string>& args, const FlagTable& table,
+                              const char* program, const std::string& usage);
 
 // "usage: <head>\n", one line per flag with the help in one column, then `tail` as it is.
 std::string FlagUsage(std::string_view head, const FlagTable& table, std::string_view tail = {});

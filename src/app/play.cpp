@@ -131,7 +131,7 @@ const char* PlayUsage() {
 namespace {
 
 int ParsePlayFlags(const std::vector<std::string>& args, PlayFlags& f) {
-    if (int code = ParseFlags(args, PlayTable(f), "floorclaim", PlayUsage())) return code;
+    if (const auto stop = ParseFlags(args, PlayTable(f), "floorclaim", PlayUsage())) return *stop;
     if (f.screenshot && f.frames == 0) f.frames = 1;
     if (f.frameStats && f.screenshot) {
         std::fprintf(stderr, "floorclaim: --frame-stats and --screenshot do not go together\n%s",

@@ -139,7 +139,7 @@ int Run(const SimFlags& f) {
 
 int RunSim(const std::vector<std::string>& args) {
     SimFlags f;
-    if (int code = ParseFlags(args, SimTable(f), "floorclaim sim", SimUsage())) return code;
+    if (const auto stop = ParseFlags(args, SimTable(f), "floorclaim sim", SimUsage())) return *stop;
     return Run(f);
 }
 
