@@ -62,6 +62,10 @@ TEST(SimCliTest, EachCommandsHelpPrintsItsUsageAndExitsZero) {
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_NE(r.out.find(std::string("usage: floorclaim ") + command), std::string::npos) << r.out;
     }
+    // After other flags too, and for the player: the usage, and no window opened, no frame run.
+    const Result r = RunFloorclaim("--frames 5 --help");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("usage: floorclaim [options]"), std::string::npos) << r.out;
 }
 
 TEST(SimCliTest, UnknownFlagsAndBadValuesPrintTheUsageAndExitTwo) {

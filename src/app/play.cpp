@@ -130,7 +130,7 @@ const char* PlayUsage() {
 
 namespace {
 
-int ParsePlayFlags(const std::vector<std::string>& args, PlayFlags& f) {
+std::optional<int> ParsePlayFlags(const std::vector<std::string>& args, PlayFlags& f) {
     if (const auto stop = ParseFlags(args, PlayTable(f), "floorclaim", PlayUsage())) return *stop;
     if (f.screenshot && f.frames == 0) f.frames = 1;
     if (f.frameStats && f.screenshot) {
@@ -142,7 +142,7 @@ int ParsePlayFlags(const std::vector<std::string>& args, PlayFlags& f) {
         std::fprintf(stderr, "floorclaim: --clear-only goes with --frame-stats\n%s", PlayUsage());
         return 2;
     }
-    return 0;
+    return std::nullopt;
 }
 
 #ifdef FLOORCLAIM_DESKTOP
@@ -375,7 +375,7 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
 
 int RunPlay(const std::vector<std::string>& args) {
     PlayFlags f;
-    if (int code = ParsePlayFlags(args, f)) return code;
+    if (const auto stop = ParsePlayFlags(args, f)) return *stop;
     if (f.version) {
         std::printf("floorclaim %s\n", FLOORCLAIM_VERSION);
         return 0;
