@@ -7,7 +7,7 @@
 //   the privacy-policy button opens its address in a new tab; with the vibration and sound switches off a
 //   capture pulses and sounds nothing; a reload keeps the
 //   level number and both switches; a damaged save record is set aside under its own key and the game starts
-//   on defaults; a hidden page stops game time and frames and a shown one goes on; a rotation to landscape
+//   on defaults; a save the browser refuses is reported and kept by the next one; a hidden page stops game time and frames and a shown one goes on; a rotation to landscape
 //   re-lays out the canvas at the new size without stretching; with the server stopped, the service worker
 //   serves the game.
 // navigator.vibrate and window.open are replaced before the page's scripts run, to count their calls.
@@ -160,6 +160,40 @@ await step('a damaged save record is set aside and the game starts on defaults',
   assert.ok(!kept.some(([k]) => k === 'floorclaim:saves.json'), 'nothing is written over it');
   assert.ok(consoleLines.some((l) => l.includes('is damaged') && l.includes('moved it aside')),
     'the console says so');
+});
+
+await step('a save the browser refuses is reported as not kept, and kept by the next save', async () => {
+  let s = await load();
+  assert.deepEqual([s.sfx, s.vibration], [true, true]);
+  consoleLines.length = 0;
+  await page.evaluate(() => {
+    window.realSetItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (key.startsWith('floorclaim:saves.json')) throw new DOMException('the quota is full', 'QuotaExceededError');
+      return window.realSetItem.call(this, key, value);
+    };
+  });
+  const touch = await finger(page);
+  await touch.tap(SOUND.x, SOUND.y);
+  await until(page, (t) => t.sfx === false, 'the sound switch to go off');
+  const deadline = Date.now() + 5000;
+  while (!consoleLines.some((l) => l.includes('could not save')) && Date.now() < deadline) await page.waitForTimeout(50);
+  const notSaved = consoleLines.filter((l) => l.includes('could not save'));
+  assert.ok(notSaved.length >= 1, `the save is reported as not kept: ${consoleLines.slice(-5).join(' | ')}`);
+  assert.ok(notSaved.every((l) => l.includes('saves.json')), `only the refused file is reported: ${notSaved[0]}`);
+  await page.evaluate(() => { Storage.prototype.setItem = window.realSetItem; });
+  await touch.tap(VIBRATION.x, VIBRATION.y);
+  await until(page, (t) => t.vibration === false, 'the vibration switch to go off');
+  let saved = null;
+  const later = Date.now() + 5000;
+  while (Date.now() < later) {
+    saved = JSON.parse(await page.evaluate(() => localStorage.getItem('floorclaim:saves.json')) || 'null');
+    if (saved && saved.Option && saved.Option.vibration === false) break;
+    await page.waitForTimeout(50);
+  }
+  assert.deepEqual(saved && saved.Option, { sfx: false, vibration: false }, 'the next save keeps both switches');
+  s = await load();
+  assert.deepEqual([s.sfx, s.vibration], [false, false], 'and a reload finds them');
 });
 
 await step('a hidden page stops game time; shown again the game goes on', async () => {

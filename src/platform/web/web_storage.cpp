@@ -45,7 +45,7 @@ EM_JS(char*, floorclaim_storage_attach, (const char* dirPtr, const char* prefixP
     mirror.sync = function() {
         var listed = {};
         var entries = FS.readdir(mirror.dir);
-        var ok = true;
+        var failed = [];
         for (var i = 0; i < entries.length; ++i) {
             var name = entries[i];
             if (name === "." || name === ".." || name.slice(-4) === ".tmp") continue;
@@ -59,7 +59,7 @@ EM_JS(char*, floorclaim_storage_attach, (const char* dirPtr, const char* prefixP
                 mirror.known[name] = text;
             } catch (e) {
                 console.error("floorclaim: could not keep " + name + " in the browser storage: " + e);
-                ok = false;
+                failed.push(name);
             }
         }
         for (var known in mirror.known) {
@@ -67,13 +67,17 @@ EM_JS(char*, floorclaim_storage_attach, (const char* dirPtr, const char* prefixP
             store.removeItem(mirror.prefix + known);
             delete mirror.known[known];
         }
-        return ok;
+        return failed;
     };
     var inside = function(path) { return typeof path === "string" && path.indexOf(mirror.dir + "/") === 0; };
     var rename = FS.rename;
+    // A rename whose file the browser refused to keep fails as an I/O error (29, EIO in Emscripten's libc), so
+    // the store reports that save as not kept instead of going on as if it were; the next copy tries again.
     FS.rename = function(from, to) {
         rename.call(FS, from, to);
-        if (inside(from) || inside(to)) mirror.sync();
+        if (!inside(from) && !inside(to)) return;
+        var failed = mirror.sync();
+        if (inside(to) && failed.indexOf(to.substring(mirror.dir.length + 1)) >= 0) throw new FS.ErrnoError(29);
     };
     Module["floorclaimStorage"] = mirror;
     return 0;
@@ -81,7 +85,7 @@ EM_JS(char*, floorclaim_storage_attach, (const char* dirPtr, const char* prefixP
 
 EM_JS(int, floorclaim_storage_sync, (), {
     var mirror = Module["floorclaimStorage"];
-    return mirror ? (mirror.sync() ? 1 : 0) : 0;
+    return mirror ? (mirror.sync().length === 0 ? 1 : 0) : 0;
 });
 
 EM_JS(int, floorclaim_storage_restored, (), {

@@ -8,7 +8,8 @@
 // the directory back into localStorage at once: new and changed files are written, removed ones removed,
 // "*.tmp" files are never kept. The copy runs inside the rename, so a save is in the browser's storage
 // when the store's Save returns, and a damaged record is kept under its set-aside key, never overwritten.
-// A failure (storage switched off, the quota full) is reported on the browser's console.
+// A failure (storage switched off, the quota full) is reported on the browser's console and fails the
+// rename, so the store reports that the save was not kept; the next copy writes what is still missing.
 //
 // Assumptions: the directory holds a few small files and no subdirectories; one page owns the game's keys
 // (two tabs of the game would each keep their own copy and the last writer wins, like two processes sharing
