@@ -46,10 +46,8 @@ inline std::string ReadFile(const fs::path& p) {
     return s.str();
 }
 
-// Runs `floorclaim ARGS` through the shell; standard error goes through a file in `scratch`.
-inline ProgramResult RunProgram(const ScratchFiles& scratch, const std::string& args) {
-    const fs::path errFile = scratch.root / "stderr.txt";
-    const std::string cmd = std::string(FLOORCLAIM_BINARY) + " " + args + " 2>" + errFile.string();
+// Runs a shell command line and collects its standard output and exit code.
+inline ProgramResult RunShell(const std::string& cmd) {
     ProgramResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -57,6 +55,13 @@ inline ProgramResult RunProgram(const ScratchFiles& scratch, const std::string& 
     while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Runs `floorclaim ARGS` through the shell; standard error goes through a file in `scratch`.
+inline ProgramResult RunProgram(const ScratchFiles& scratch, const std::string& args) {
+    const fs::path errFile = scratch.root / "stderr.txt";
+    ProgramResult r = RunShell(std::string(FLOORCLAIM_BINARY) + " " + args + " 2>" + errFile.string());
     r.err = ReadFile(errFile);
     return r;
 }

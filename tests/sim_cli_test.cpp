@@ -2,56 +2,28 @@
 // picture, and the same trace for the same levels, seed and input.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "session_fixture.h"
+#include "program_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FreshDir;
 
-struct Result {
-    int code = -1;
-    std::string out;  // standard output and standard error
-};
+using Result = testing_support::ProgramResult;  // standard output and standard error together in `out`
 
 Result RunFloorclaim(const std::string& args) {
-    const std::string cmd = std::string(FLOORCLAIM_BINARY) + " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::RunShell(std::string(FLOORCLAIM_BINARY) + " " + args + " 2>&1");
 }
 
-std::string Read(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using testing_support::ReadFile;
 
-struct Dirs {
-    fs::path root = FreshDir("cli");
-    ~Dirs() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path Write(const std::string& name, const std::string& text) {
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name) << text;
-        return root / name;
-    }
+struct Dirs : testing_support::ScratchFiles {
+    Dirs() : ScratchFiles("cli") {}
 };
 
 const std::string kLevels = std::string(FLOORCLAIM_SOURCE_DIR) + "/levels";
@@ -133,12 +105,12 @@ TEST(SimCliTest, ALevelNameThatIsNotUtf8StopsTheRunAndEveryTraceLineIsJson) {
     const Result good = RunFloorclaim("sim --frames 5 --level-dir " + (d.root / "good").string() +
                                       " --trace " + trace.string());
     ASSERT_EQ(good.code, 0) << good.out;
-    std::istringstream lines(Read(trace));
+    std::istringstream lines(ReadFile(trace));
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)
         EXPECT_TRUE(nlohmann::json::accept(line)) << line;
     EXPECT_GT(count, 0);
-    EXPECT_NE(Read(trace).find("\"name\":\"Caf\xc3\xa9\""), std::string::npos);
+    EXPECT_NE(ReadFile(trace).find("\"name\":\"Caf\xc3\xa9\""), std::string::npos);
 }
 
 TEST(SimCliTest, MalformedLevelsAreAllReportedAndNothingIsWritten) {
@@ -174,7 +146,7 @@ TEST(SimCliTest, TheSameSeedAndScriptGiveTheSameTrace) {
             RunFloorclaim("sim --frames 900 --seed " + std::to_string(seed) + " --level-dir " + kLevels +
                           " --input " + script.string() + " --trace " + trace.string() + " --board");
         EXPECT_EQ(r.code, 0) << r.out;
-        return std::make_pair(Read(trace), r.out);
+        return std::make_pair(ReadFile(trace), r.out);
     };
     const auto a = run("a.jsonl", 11);
     const auto b = run("b.jsonl", 11);
