@@ -68,45 +68,78 @@ void KindBuffer::Update(const DrawList& list, Kind kind, const MeshDraw& mesh, L
 void KindBuffer::UploadAll(const std::vector<Instance>& inst, const MeshDraw& mesh, Look look) {
     lastUploaded_ = inst.size();
     if (baked_) {
-        vertices_.resize(inst.size() * mesh.mesh.vertices.size());
-        BakeVertices(mesh.mesh, inst.data(), inst.size(), look, vertices_.data());
         if (bakedDraw_.indexedInstances != inst.size() || bakedDraw_.indexedMesh != &mesh.mesh) {
-            BakeIndices(mesh.mesh, inst.size(), indices_);
+            std::vector<std::uint32_t> indices;
+            BakeIndices(mesh.mesh, inst.size(), indices);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bakedDraw_.ibo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
+                         static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                          GL_STATIC_DRAW);
             bakedDraw_.indexedInstances = inst.size();
             bakedDraw_.indexedMesh = &mesh.mesh;
-            bakedDraw_.indexCount = static_cast<GLsizei>(indices_.size());
-            indices_.clear();
-            indices_.shrink_to_fit();
+            bakedDraw_.indexCount = static_cast<GLsizei>(indices.size());
         }
-        Upload(bakedDraw_.vbo, bakedDraw_.vertexCapacity, vertices_.data(),
-               vertices_.size() * sizeof(BakedVertex));
+        // The buffer at exactly the size drawn, filled a chunk at a time.
+        const std::size_t bytes = inst.size() * mesh.mesh.vertices.size() * sizeof(BakedVertex);
+        glBindBuffer(GL_ARRAY_BUFFER, bakedDraw_.vbo);
+        bakedDraw_.vertexCapacity = bytes;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+        BakeRange(inst, 0, inst.size(), mesh, look);
     } else {
         Upload(instances_, capacity_, inst.data(), inst.size() * sizeof(Instance));
     }
 }
 
+void KindBuffer::BakeRange(const std::vector<Instance>& inst, std::size_t first, std::size_t last,
+                           const MeshDraw& mesh, Look look) {
+    const std::size_t perInstance = mesh.mesh.vertices.size();
+    glBindBuffer(GL_ARRAY_BUFFER, bakedDraw_.vbo);
+    for (std::size_t from = first; from < last; from += kBakeChunk) {
+        const std::size_t n = std::min(kBakeChunk, last - from);
+        scratch_.resize(n * perInstance);
+        BakeVertices(mesh.mesh, inst.data() + from, n, look, scratch_.data());
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(from * perInstance * sizeof(BakedVertex)),
+                        static_cast<GLsizeiptr>(n * perInstance * sizeof(BakedVertex)), scratch_.data());
+    }
+}
+
 void KindBuffer::UploadRanges(const std::vector<Instance>& inst, const KindChanges& changes,
                               const MeshDraw& mesh, Look look) {
-    const std::size_t perInstance = mesh.mesh.vertices.size();
     for (const auto& [first, last] : changes.ranges) {
-        const std::size_t n = last - first;
-        lastUploaded_ += n;
+        lastUploaded_ += last - first;
         if (baked_) {
-            BakedVertex* out = vertices_.data() + first * perInstance;
-            BakeVertices(mesh.mesh, inst.data() + first, n, look, out);
-            glBindBuffer(GL_ARRAY_BUFFER, bakedDraw_.vbo);
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * perInstance * sizeof(BakedVertex)),
-                            static_cast<GLsizeiptr>(n * perInstance * sizeof(BakedVertex)), out);
+            BakeRange(inst, first, last, mesh, look);
         } else {
             glBindBuffer(GL_ARRAY_BUFFER, instances_);
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(Instance)),
-                            static_cast<GLsizeiptr>(n * sizeof(Instance)), inst.data() + first);
+                            static_cast<GLsizeiptr>((last - first) * sizeof(Instance)), inst.data() + first);
         }
     }
+}
+
+void KindBuffer::Release() {
+    if (!valid_) return;
+    valid_ = false;
+    boundMesh_ = nullptr;
+    if (instances_ && capacity_) {
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STREAM_DRAW);
+        capacity_ = 0;
+    }
+    if (bakedDraw_.vao) {
+        glBindBuffer(GL_ARRAY_BUFFER, bakedDraw_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STREAM_DRAW);
+        bakedDraw_.vertexCapacity = 0;
+        glBindVertexArray(bakedDraw_.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bakedDraw_.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        bakedDraw_.indexedInstances = 0;
+        bakedDraw_.indexedMesh = nullptr;
+        bakedDraw_.indexCount = 0;
+    }
+    scratch_.clear();
+    scratch_.shrink_to_fit();
 }
 
 void KindBuffer::Draw() const {

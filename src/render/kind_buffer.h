@@ -2,6 +2,11 @@
 // buffer), or, for kinds with many instances, baked on the CPU into lit world-space vertices (bake.h) and
 // drawn as one plain vertex buffer.
 //
+// Memory: the GPU's copy is the only full copy. A baked kind is baked a chunk of instances at a time into a
+// small scratch array and uploaded from there (the driver keeps its own copy of the buffer anyway), and its
+// buffer has exactly the size drawn. A kind that is not drawn in a frame (a huge board's slabs once its
+// picture shows) gives its storage back with `Release`.
+//
 // What it must do: after `Update` the copy matches the DrawList's instances of the kind exactly as a copy
 // made from scratch would. When the list is the one it last took, built once since, with the same path,
 // mesh, look and number of instances, only the instances the list marks as changed (`KindChanges`) are
@@ -35,6 +40,8 @@ class KindBuffer {
     void Update(const DrawList& list, Kind kind, const MeshDraw& mesh, Look look, bool baked);
     // Draws the copy with the current program (instanced, or the baked vertices).
     void Draw() const;
+    // Gives the GPU storage back (the kind is not drawn now); the next Update uploads everything again.
+    void Release();
     bool Baked() const { return baked_; }
     // Instances (or baked instances) uploaded by the last Update, for tests of the retained path.
     std::size_t LastUploaded() const { return lastUploaded_; }
@@ -44,12 +51,15 @@ class KindBuffer {
     void UploadAll(const std::vector<Instance>& inst, const MeshDraw& mesh, Look look);
     void UploadRanges(const std::vector<Instance>& inst, const KindChanges& changes, const MeshDraw& mesh,
                       Look look);
+    // Bakes instances [first, last) and uploads them to their place in the baked buffer, chunk by chunk.
+    void BakeRange(const std::vector<Instance>& inst, std::size_t first, std::size_t last,
+                   const MeshDraw& mesh, Look look);
+    static constexpr std::size_t kBakeChunk = 1024;  // instances baked at once
 
     GLuint vao_ = 0, instances_ = 0;
     std::size_t capacity_ = 0;
     BakedDraw bakedDraw_;
-    std::vector<BakedVertex> vertices_;
-    std::vector<std::uint32_t> indices_;
+    std::vector<BakedVertex> scratch_;  // one chunk's baked vertices
     // What the copy holds.
     bool valid_ = false, baked_ = false;
     const DrawList* list_ = nullptr;

@@ -227,6 +227,7 @@ void Renderer::Draw(const DrawList& list) {
             if (p.kind == Kind::Slab && flat && list.cells.on) {
                 g.board.Draw(list);
                 g.uploaded += g.board.LastUploaded();
+                g.kinds[static_cast<int>(Kind::Slab)].Release();  // the picture stands in for the slabs
                 ++drawCalls_;
                 continue;
             }

@@ -220,7 +220,11 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
     out.pixelsPerCell = std::abs(b[0] - a[0]) * 0.5f * static_cast<float>(width);
     out.flatSlabs = out.pixelsPerCell < kFlatSlabPixels;
 
-    if (kept && builtVersion_ == engine.DrawablesVersion() && builtFlat_ == out.flatSlabs) {
+    // The picture's extent follows the registry once the tiles have registered.
+    const bool sameBasis =
+        builtFromTiles_ == boundsFromTiles_ &&
+        (!boundsFromTiles_ || (builtTilesMin_ == tilesMin_ && builtTilesMax_ == tilesMax_));
+    if (kept && builtVersion_ == engine.DrawablesVersion() && builtFlat_ == out.flatSlabs && sameBasis) {
         RefreshWorld(out);
     } else {
         tracked_.clear();
@@ -377,15 +381,38 @@ void SceneDrawer::RebuildWorld(DrawList& out) {
             MakeInstance(engine::Mat4{}, plate, 0, {0.30f, 0.33f, 0.43f, 1}));
     }
 
-    // The board's picture: the slabs by cell, where the slabs stand on whole cells.
+    // The board's picture: the slabs by cell, where the slabs stand on whole cells. Its extent is the
+    // registry's cells, or, before the tiles have registered (the first frames of a load), the slabs' own.
     out.cells = BoardCells{};
-    if (!flat || !boundsFromTiles_) return;
+    builtFromTiles_ = boundsFromTiles_;
+    builtTilesMin_ = tilesMin_;
+    builtTilesMax_ = tilesMax_;
+    if (!flat) return;
+    Vec3 lo = tilesMin_, hi = tilesMax_;
+    std::size_t slabs = 0;
+    for (const Tracked& t : tracked_) {
+        if (t.kind != Kind::Slab || t.unknown || !t.drawn) continue;
+        const Instance& s = out.instances[static_cast<int>(Kind::Slab)][t.index];
+        if (!boundsFromTiles_) {
+            const Vec3 p{s.row[0][3], 0, s.row[2][3]};
+            lo = slabs ? Vec3{std::min(lo.x, p.x), 0, std::min(lo.z, p.z)} : p;
+            hi = slabs ? Vec3{std::max(hi.x, p.x), 0, std::max(hi.z, p.z)} : p;
+        }
+        ++slabs;
+    }
+    if (slabs == 0) return;
+    const int x0 = static_cast<int>(std::lround(lo.x)), z0 = static_cast<int>(std::lround(lo.z));
+    const long width = std::lround(hi.x) - x0 + 1, height = std::lround(hi.z) - z0 + 1;
+    // Slabs scattered far apart are drawn as slabs: a picture of their extent would be mostly empty.
+    if (width > kMaxPictureSide || height > kMaxPictureSide ||
+        static_cast<std::size_t>(width * height) > 16 * slabs + 4096)
+        return;
     BoardCells& cells = out.cells;
     cells.on = true;
-    cells.x0 = static_cast<int>(std::lround(tilesMin_.x));
-    cells.z0 = static_cast<int>(std::lround(tilesMin_.z));
-    cells.width = static_cast<int>(std::lround(tilesMax_.x)) - cells.x0 + 1;
-    cells.height = static_cast<int>(std::lround(tilesMax_.z)) - cells.z0 + 1;
+    cells.x0 = x0;
+    cells.z0 = z0;
+    cells.width = static_cast<int>(width);
+    cells.height = static_cast<int>(height);
     cells.rgba.assign(static_cast<std::size_t>(cells.width) * static_cast<std::size_t>(cells.height) * 4, 0);
     bool haveTop = false;
     for (Tracked& t : tracked_) {

@@ -29,7 +29,9 @@
 //   Whenever the set of renderers, the flat-slab choice or the board changes, or another DrawList is passed,
 //   everything is rebuilt, in the registry's order: a retained list is the same as one built from scratch.
 // - A huge board (flat slabs) is also kept as a picture of its cells (`BoardCells`: one texel a cell, the
-//   slab's colour), updated per changed cell, which the renderer draws on one quad.
+//   slab's colour), updated per changed cell, which the renderer draws on one quad; from the first frame
+//   its slabs show (before the tiles register, the picture spans the slabs themselves), so a huge board's
+//   slabs are never baked or uploaded one by one.
 //
 // Assumptions: the scene's objects are valid for the duration of the call (it runs inside the frame, at
 // the engine's render step). Window coordinates are pixels, origin bottom-left, y up. A renderer's mesh name
@@ -131,6 +133,8 @@ struct Overlay {
 };
 
 inline constexpr float kFlatSlabPixels = 8;
+// The largest side of a board's picture, in cells.
+inline constexpr long kMaxPictureSide = 4096;
 
 class SceneDrawer {
   public:
@@ -174,6 +178,9 @@ class SceneDrawer {
     const DrawList* builtFor_ = nullptr;
     std::uint64_t builtSerial_ = 0, builtVersion_ = 0;
     bool builtFlat_ = false, built_ = false;
+    // The extent the board's picture was made for: the registry's (with its cells) or the slabs' own.
+    bool builtFromTiles_ = false;
+    Vec3 builtTilesMin_{0, 0, 0}, builtTilesMax_{0, 0, 0};
     // The board's extent (cells and renderers), cached while the registry and the board are unchanged.
     Bounds bounds_;
     Vec3 tilesMin_{0, 0, 0}, tilesMax_{0, 0, 0};  // the tiles' cells (or the renderers' positions)

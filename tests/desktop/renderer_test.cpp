@@ -133,6 +133,93 @@ TEST(RendererTest, ACameraThatIsOffLeavesTheDarkClearColourAndNoWorldDraws) {
     }
 }
 
+// A huge board whose tiles have not registered yet (the first frames of a load) shows as its picture from
+// its first frame, never as 60,000 baked slabs. The pixels are the flat slabs' it stands in for, except
+// where an edge moved by less than a pixel: each flat slab is 3 % wider than its cell and overlaps its
+// neighbours, so its outline (and the border between two colours) lies up to 0.015 of a cell further out.
+TEST(RendererTest, AHugeBoardBeforeItsTilesRegisterIsItsPictureWithTheFlatSlabsPixels) {
+    constexpr int w = 1280, h = 720, n = 250;
+    struct Case {
+        const char* name;
+        bool colourful;
+    };
+    for (const Case& c : {Case{"an empty board", false}, Case{"a board in three colours", true}}) {
+        SCOPED_TRACE(c.name);
+        Gl g(w, h);
+        ASSERT_TRUE(g.gl.Ok()) << g.gl.Error();
+        ASSERT_TRUE(g.renderer);
+        engine::Engine e;
+        e.CreateObject("Camera").AddComponent<engine::Camera>();
+        const Color colours[3] = {{0.95f, 0.95f, 0.97f, 1}, {0.2f, 0.45f, 1, 1}, {1, 0.3f, 0.25f, 1}};
+        for (int x = 0; x < n; ++x)
+            for (int z = 0; z < n; ++z)
+                AddMesh(e, "slab", {static_cast<float>(x), 0, static_cast<float>(z)},
+                        colours[c.colourful ? (x / 7 + z / 5) % 3 : 0], {0, 0, 0}, {0.92f, 0.16f, 0.92f});
+        e.Step(kDt);
+        render::SceneDrawer drawer(nullptr);
+        render::DrawList picture;
+        drawer.Build(e, w, h, {}, kDt, picture);
+        ASSERT_TRUE(picture.flatSlabs);
+        ASSERT_TRUE(picture.cells.on);
+        g.renderer->Draw(picture);
+        EXPECT_EQ(g.renderer->Uploaded(), static_cast<std::size_t>(n * n)) << "the picture's texels alone";
+        const std::vector<std::uint8_t> shown = g.renderer->ReadPixels(w, h);
+
+        // The same list drawn as flat slabs, and the sky alone.
+        std::string error;
+        auto other = render::Renderer::Create(error);
+        ASSERT_TRUE(other) << error;
+        render::DrawList slabs = picture;
+        slabs.cells = render::BoardCells{};
+        other->Draw(slabs);
+        const std::vector<std::uint8_t> flat = other->ReadPixels(w, h);
+        render::DrawList skyOnly = slabs;
+        for (auto& kind : skyOnly.instances) kind.clear();
+        other->Draw(skyOnly);
+        const std::vector<std::uint8_t> sky = other->ReadPixels(w, h);
+
+        auto same = [](const std::vector<std::uint8_t>& a, std::size_t p, const std::vector<std::uint8_t>& b,
+                       std::size_t q) {
+            return std::equal(a.begin() + p * 4, a.begin() + p * 4 + 4, b.begin() + q * 4);
+        };
+        // The baked slabs' colour and light are rounded to bytes per vertex, the picture's per texel (the
+        // same rounding as between the baked and the instanced kinds).
+        auto near = [](const std::vector<std::uint8_t>& a, std::size_t p, const std::vector<std::uint8_t>& b,
+                       std::size_t q) {
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(int(a[p * 4 + k]) - int(b[q * 4 + k])) > 3) return false;
+            return true;
+        };
+        std::size_t board = 0, differing = 0, unexplained = 0;
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t p = static_cast<std::size_t>(y) * w + x;
+                board += !same(flat, p, sky, p);
+                if (near(shown, p, flat, p)) continue;
+                ++differing;
+                // An edge that moved: the colour shown is the flat slabs' one pixel away.
+                bool moved = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int qx = x + dx, qy = y + dy;
+                        if (qx >= 0 && qy >= 0 && qx < w && qy < h &&
+                            near(shown, p, flat, static_cast<std::size_t>(qy) * w + qx))
+                            moved = true;
+                    }
+                unexplained += !moved;
+                if (!moved)
+                    for (int k = 0; k < 3; ++k)
+                        worst = std::max(worst, std::abs(int(shown[p * 4 + k]) - int(flat[p * 4 + k])));
+            }
+        EXPECT_GT(board, static_cast<std::size_t>(w * h / 4)) << "the board fills much of the window";
+        EXPECT_EQ(unexplained, 0u) << differing << " pixels differ, by up to " << worst;
+        if (!c.colourful) {
+            EXPECT_LT(differing, static_cast<std::size_t>(h / 4)) << "only along the outline";
+        }
+    }
+}
+
 void ExpectSameInstances(const render::DrawList& a, const render::DrawList& b) {
     for (int k = 0; k < render::kKindCount; ++k) {
         const auto& x = a.instances[static_cast<std::size_t>(k)];

@@ -119,8 +119,33 @@ TEST(SceneDrawTest, CellsAFewPixelsWideAreDrawnAsFlatTopsFillingTheirCells) {
             EXPECT_GT(slab.row[2][2], 1.0f);
             EXPECT_FLOAT_EQ(slab.row[1][1], 0.16f) << "the height is left alone";
             EXPECT_TRUE(list.Of(Kind::Shadow).empty()) << "no blob shadows a few pixels wide";
+            // No board registry here (as in the first frames of a load): the picture spans the slabs.
+            ASSERT_TRUE(list.cells.on);
+            EXPECT_EQ(list.cells.x0, 0);
+            EXPECT_EQ(list.cells.z0, 0);
+            EXPECT_EQ(list.cells.width, n);
+            EXPECT_EQ(list.cells.height, n);
+            EXPECT_FLOAT_EQ(list.cells.top, 0.08f);
+            const std::size_t last = (static_cast<std::size_t>(n) * n - 1) * 4;
+            EXPECT_EQ(list.cells.rgba[last], 255);
+            EXPECT_EQ(list.cells.rgba[last + 3], 255) << "every cell has its tile";
         }
     }
+}
+
+TEST(SceneDrawTest, SlabsScatteredFarApartAreNotMadeIntoAPicture) {
+    engine::Engine e;
+    e.CreateObject("Camera").AddComponent<engine::Camera>();
+    for (int i = 0; i < 600; ++i)
+        Mesh(e, "slab", {static_cast<float>(i % 2 ? 30000 : 0), 0, static_cast<float>(i)}, {1, 1, 1, 1});
+    e.Step(kDt);
+    render::SceneDrawer drawer(nullptr);
+    render::DrawList list;
+    drawer.Build(e, 1280, 720, {}, kDt, list);
+    ASSERT_TRUE(list.flatSlabs);
+    EXPECT_FALSE(list.cells.on) << "a picture " << list.cells.width << " cells wide";
+    EXPECT_TRUE(list.cells.rgba.empty());
+    EXPECT_EQ(list.Of(Kind::Slab).size(), 600u) << "drawn as slabs";
 }
 
 TEST(SceneDrawTest, TheInterfaceLooksLabelsJoystickAndAPressedButton) {
