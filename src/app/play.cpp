@@ -2,6 +2,9 @@
 // and how to run headless, exit 1), and run the frame loop until the window is closed, Escape quits, a
 // SIGINT or SIGTERM arrives, or the requested number of frames has been shown.
 //
+// Start-up: the window icon, the interface's font and the sound clips are made on a helper thread
+// (window_prep.h) while the main thread opens the window, its OpenGL context and the renderer.
+//
 // A frame: the window's events into the players' input, the real frame time clamped to 0.1 s (or the fixed
 // --dt), the input written into the engine, pending button clicks, then one engine frame, during which the
 // engine's render step reads the scene and draws it; then the buffers are swapped. --screenshot writes the
@@ -30,6 +33,7 @@
 
 #include "app/app_common.h"
 #include "app/flags.h"
+#include "app/window_prep.h"
 #include "board/field.h"
 #include "platform/data_dir.h"
 #include "platform/input_recorder.h"
@@ -40,9 +44,7 @@
 #include "scene/level_file.h"
 
 #ifdef FLOORCLAIM_DESKTOP
-#include "icon/icon.h"
 #include "platform/desktop/audio_openal.h"
-#include "platform/desktop/font_lookup.h"
 #include "platform/desktop/links_sdl.h"
 #include "platform/desktop/sdl_input.h"
 #include "platform/desktop/signals.h"
@@ -155,15 +157,6 @@ int NoWindow(const std::string& what) {
     return 1;
 }
 
-// The interface's font: $FLOORCLAIM_FONT when set, else the system's DejaVu Sans Bold (or fontconfig's
-// substitute for it); empty with `error` set when there is none.
-std::string FontPath(std::string& error) {
-    if (const char* env = std::getenv("FLOORCLAIM_FONT"); env && *env) return env;
-    std::string path = desktop::FindFontFile("DejaVu Sans:style=Bold", error);
-    if (path.empty()) error += " (install fonts-dejavu-core, or set FLOORCLAIM_FONT to a .ttf file)";
-    return path;
-}
-
 // Mean and 99th percentile of a list of durations in milliseconds.
 struct Summary {
     double mean = 0, p99 = 0;
@@ -190,6 +183,8 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
               const scene::SessionOptions& options, engine::InputScript* script, const RunOutputs& outputs) {
     using Clock = std::chrono::steady_clock;
     desktop::InstallStopSignals();
+    // The icon, the font and the sound clips are made on a helper thread while the window opens.
+    WindowPrep prep(64);
     std::string error;
     desktop::WindowOptions wo;
     wo.width = f.width;
@@ -198,13 +193,13 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     wo.vsync = f.frameStats == 0;
     auto window = desktop::Window::Open(wo, error);
     if (!window) return NoWindow(error);
-    window->SetIcon(64, icon::DrawIcon(64));
+    WindowPrepResult prepared = prep.Take();
+    window->SetIcon(64, prepared.icon);
     auto renderer = render::Renderer::Create(error);
     if (!renderer) return NoWindow(error);
-    std::string fontError;
-    const std::string fontPath = FontPath(fontError);
-    std::unique_ptr<render::Font> font = fontPath.empty() ? nullptr : render::Font::Load(fontPath, fontError);
-    if (!font) std::fprintf(stderr, "floorclaim: %s; the game runs without text\n", fontError.c_str());
+    std::unique_ptr<render::Font> font = std::move(prepared.font);
+    if (!font)
+        std::fprintf(stderr, "floorclaim: %s; the game runs without text\n", prepared.fontError.c_str());
 
     scene::GameSession session(levels, options);
     session.SetScript(script);

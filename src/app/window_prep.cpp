@@ -1,0 +1,57 @@
+// The desktop player's start-up work off the main thread; see window_prep.h.
+#include "app/window_prep.h"
+
+#ifdef FLOORCLAIM_DESKTOP
+
+#include <cstdlib>
+#include <system_error>
+
+#include "icon/icon.h"
+#include "platform/desktop/font_lookup.h"
+#include "services/sound_synth.h"
+
+namespace app {
+
+namespace {
+
+// The interface's font: $FLOORCLAIM_FONT when set, else the system's DejaVu Sans Bold (or fontconfig's
+// substitute for it); empty with `error` set when there is none.
+std::string FontPath(std::string& error) {
+    if (const char* env = std::getenv("FLOORCLAIM_FONT"); env && *env) return env;
+    std::string path = desktop::FindFontFile("DejaVu Sans:style=Bold", error);
+    if (path.empty()) error += " (install fonts-dejavu-core, or set FLOORCLAIM_FONT to a .ttf file)";
+    return path;
+}
+
+WindowPrepResult Prepare(int iconSize) {
+    WindowPrepResult r;
+    // All three are ready long before the window is open; the sound clips (the game's first frame) go first.
+    (void)fc::ShippedSoundTable();
+    r.icon = icon::DrawIcon(iconSize);
+    const std::string path = FontPath(r.fontError);
+    if (!path.empty()) r.font = render::Font::Load(path, r.fontError);
+    return r;
+}
+
+}  // namespace
+
+WindowPrep::WindowPrep(int iconSize) {
+    try {
+        result_ = std::async(std::launch::async, Prepare, iconSize);
+    } catch (const std::system_error&) {
+        result_ =
+            std::async(std::launch::deferred, Prepare, iconSize);  // no thread to be had: made in Take()
+    }
+}
+
+WindowPrep::~WindowPrep() {
+    if (result_.valid()) result_.wait();
+}
+
+WindowPrepResult WindowPrep::Take() {
+    return result_.get();
+}
+
+}  // namespace app
+
+#endif

@@ -1,0 +1,50 @@
+// What the desktop player's first frames need that does not need the window, made on a helper thread while
+// the main thread opens the window and its OpenGL context (most of that time the system spends loading and
+// setting up the graphics driver, with the second core idle).
+//
+// What it must do: give the window icon's pixels, the interface's font (found through fontconfig, or
+// $FLOORCLAIM_FONT, and read; or the reason there is none) and have the game's sound clips synthesized, so
+// that none of it is left to the main thread before the first frame or in it. The results are exactly what
+// the main thread would have made itself: the same functions run, only earlier and elsewhere.
+//
+// Assumptions: nothing here touches the engine, the scene or any per-thread state of the game; the sound
+// table is a once-per-run value whose first use waits for a making already under way (a function-local
+// static), so the game's first frame reads the same clips whichever thread made them. Errors are only
+// collected here; the player reports them where it always has.
+//
+// Data structures: one std::future per run; Take() waits for it (at most once).
+#pragma once
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/font.h"
+
+namespace app {
+
+struct WindowPrepResult {
+    std::vector<std::uint8_t> icon;      // iconSize x iconSize RGBA
+    std::unique_ptr<render::Font> font;  // nullptr with fontError set when there is no usable font
+    std::string fontError;
+};
+
+class WindowPrep {
+  public:
+    // Starts the helper thread.
+    explicit WindowPrep(int iconSize);
+    // Waits for the helper if it is still at work.
+    ~WindowPrep();
+    WindowPrep(const WindowPrep&) = delete;
+    WindowPrep& operator=(const WindowPrep&) = delete;
+
+    // The results; waits for the helper. Called once.
+    WindowPrepResult Take();
+
+  private:
+    std::future<WindowPrepResult> result_;
+};
+
+}  // namespace app

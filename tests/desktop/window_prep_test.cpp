@@ -1,0 +1,61 @@
+// The player's start-up helper: what it makes on its own thread is what the main thread would have made
+// (the icon's pixels, the font or the reason there is none, the same sound clips).
+#include "app/window_prep.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "icon/icon.h"
+#include "services/game_data.h"
+#include "services/sound_synth.h"
+
+namespace {
+
+const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+TEST(WindowPrepTest, MakesTheIconAndTheFontItIsAskedFor) {
+    struct Case {
+        int iconSize;
+        const char* font;  // $FLOORCLAIM_FONT
+        bool fontLoads;
+    };
+    const Case cases[] = {
+        {16, kFontPath, true},
+        {64, kFontPath, true},
+        {64, "/nonexistent/floorclaim-font.ttf", false},
+    };
+    for (const Case& c : cases) {
+        ::setenv("FLOORCLAIM_FONT", c.font, 1);
+        app::WindowPrep prep(c.iconSize);
+        app::WindowPrepResult r = prep.Take();
+        EXPECT_EQ(r.icon, icon::DrawIcon(c.iconSize)) << c.iconSize;
+        EXPECT_EQ(r.font != nullptr, c.fontLoads) << c.font << ": " << r.fontError;
+        if (!c.fontLoads) {
+            EXPECT_NE(r.fontError.find(c.font), std::string::npos) << r.fontError;
+        }
+    }
+    ::unsetenv("FLOORCLAIM_FONT");
+}
+
+TEST(WindowPrepTest, TheGameReadsTheSoundClipsTheHelperMade) {
+    app::WindowPrep prep(16);
+    (void)prep.Take();
+    // The helper has made the run's table; the game's own use gets that one, and its clips are the
+    // samples this thread makes from the same file.
+    const std::shared_ptr<const fc::SoundTableFile> shipped = fc::ShippedSoundTable();
+    ASSERT_TRUE(shipped->errors.empty()) << shipped->errors.front();
+    const fc::SoundTableFile here = fc::LoadSoundTable(fc::FindAsset("sounds.txt"));
+    ASSERT_EQ(shipped->table.AllClips.size(), here.table.AllClips.size());
+    ASSERT_FALSE(here.table.AllClips.empty());
+    for (std::size_t i = 0; i < here.table.AllClips.size(); ++i) {
+        const auto& a = shipped->table.AllClips[i];
+        const auto& b = here.table.AllClips[i];
+        EXPECT_EQ(a.soundName, b.soundName) << i;
+        ASSERT_TRUE(a.Clip && b.Clip) << i;
+        EXPECT_EQ(a.Clip->samples, b.Clip->samples) << a.Clip->name;
+    }
+}
+
+}  // namespace
