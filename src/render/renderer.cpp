@@ -242,8 +242,26 @@ void Renderer::Draw(const DrawList& list) {
         glUniform3f(g.bgTop, 0.80f, 0.88f, 0.97f);
         glUniform3f(g.bgBottom, 0.95f, 0.93f, 0.98f);
         glBindVertexArray(g.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls_;
+        if (list.covered.Empty()) {
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++drawCalls_;
+        } else {
+            // The same triangle around the covered rectangle, in four scissored bands that meet edge to edge:
+            // every other pixel gets exactly the colour the whole triangle would give it.
+            const PixelRect& c = list.covered;
+            const int bands[4][4] = {{0, c.y1, w, h - c.y1},
+                                     {0, 0, w, c.y0},
+                                     {0, c.y0, c.x0, c.y1 - c.y0},
+                                     {c.x1, c.y0, w - c.x1, c.y1 - c.y0}};
+            glEnable(GL_SCISSOR_TEST);
+            for (const auto& b : bands) {
+                if (b[2] <= 0 || b[3] <= 0) continue;
+                glScissor(b[0], b[1], b[2], b[3]);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                ++drawCalls_;
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
         // The blob shadows, the only translucent things in the world, blended onto the tiles.
         if (!list.Of(Kind::Shadow).empty()) {
             glEnable(GL_BLEND);

@@ -150,6 +150,7 @@ void DrawList::Clear() {
     flatSlabs = false;
     pixelsPerCell = 0;
     cells = BoardCells{};
+    covered = {};
 }
 
 void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Overlay& overlay, float dt,
@@ -200,7 +201,9 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
         out.flatSlabs = false;
         out.pixelsPerCell = 0;
         out.cells = BoardCells{};
+        out.covered = {};
         tracked_.clear();
+        havePlate_ = false;
         built_ = false;
         return;
     }
@@ -245,6 +248,9 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
     built_ = true;
     builtFor_ = &out;
     builtSerial_ = out.serial;
+    out.covered = havePlate_ ? CoveredRect(out.camera.viewProjection, width, height, plateRect_[0],
+                                           plateRect_[1], plateRect_[2], plateRect_[3], plateTop_)
+                             : PixelRect{};
 
     // Shadows and particles are few and move: made anew every frame.
     auto& shadows = out.instances[static_cast<int>(Kind::Shadow)];
@@ -359,6 +365,7 @@ void SceneDrawer::RebuildWorld(DrawList& out) {
         out.changes[k].MarkAll();
     }
     out.unknownMeshes = 0;
+    havePlate_ = false;
     const bool flat = out.flatSlabs;
     Instance in;
     for (Tracked& t : tracked_) {
@@ -379,6 +386,12 @@ void SceneDrawer::RebuildWorld(DrawList& out) {
             {(tilesMin_.x + tilesMax_.x) * 0.5f, -0.07f, (tilesMin_.z + tilesMax_.z) * 0.5f}};
         out.instances[static_cast<int>(Kind::Wall)].push_back(
             MakeInstance(engine::Mat4{}, plate, 0, {0.30f, 0.33f, 0.43f, 1}));
+        havePlate_ = true;
+        plateRect_[0] = plate.offset.x - plate.scale.x * 0.5f;
+        plateRect_[1] = plate.offset.z - plate.scale.z * 0.5f;
+        plateRect_[2] = plate.offset.x + plate.scale.x * 0.5f;
+        plateRect_[3] = plate.offset.z + plate.scale.z * 0.5f;
+        plateTop_ = plate.offset.y + plate.scale.y * 0.5f;
     }
 
     // The board's picture: the slabs by cell, where the slabs stand on whole cells. Its extent is the

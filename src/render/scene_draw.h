@@ -32,6 +32,8 @@
 //   slab's colour), updated per changed cell, which the renderer draws on one quad; from the first frame
 //   its slabs show (before the tiles register, the picture spans the slabs themselves), so a huge board's
 //   slabs are never baked or uploaded one by one.
+// - The window rectangle inside the base plate's top as the camera sees it (`covered`, covered_rect.h),
+//   which the sky need not fill.
 //
 // Assumptions: the scene's objects are valid for the duration of the call (it runs inside the frame, at
 // the engine's render step). Window coordinates are pixels, origin bottom-left, y up. A renderer's mesh name
@@ -47,6 +49,7 @@
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "render/camera_fit.h"
+#include "render/covered_rect.h"
 #include "render/font.h"
 #include "render/particles.h"
 #include "render/player_input.h"
@@ -122,6 +125,9 @@ struct DrawList {
     float pixelsPerCell = 0;
     std::array<KindChanges, kKindCount> changes;
     BoardCells cells;
+    // Window pixels the opaque world surely covers (inside the base plate's top as the camera sees it): the
+    // sky leaves them out. Empty when nothing is known to cover.
+    PixelRect covered;
     void Clear();
     const std::vector<Instance>& Of(Kind k) const { return instances[static_cast<std::size_t>(k)]; }
 };
@@ -188,6 +194,9 @@ class SceneDrawer {
     const void* boundsField_ = nullptr;
     std::size_t boundsTiles_ = 0;
     std::uint64_t boundsVersion_ = ~0ull;
+    // The base plate's top face (x0, z0, x1, z1 at height plateTop_), when there is a plate.
+    bool havePlate_ = false;
+    float plateRect_[4] = {0, 0, 0, 0}, plateTop_ = 0;
 };
 
 }  // namespace render

@@ -2,7 +2,8 @@
 // CPU look the same as kinds drawn instanced, since both take their light from one definition; a camera that
 // is off leaves only the dark clear colour; the draw calls are one per kind in use; and the retained path
 // (instances kept between frames, only changes uploaded) gives the same instances and the same pixels as
-// a full redraw of the same scene, on a small board and on a huge one drawn as its picture.
+// a full redraw of the same scene, on a small board and on a huge one drawn as its picture; and the sky left
+// out of the rectangle the board covers gives the same pixels as the sky drawn everywhere.
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,8 @@ TEST(RendererTest, TheRetainedPathDrawsWhatAFullRedrawOfTheSameSceneDraws) {
     // to have painted cells.
     const Case cases[] = {
         {"small board", testing_support::kSmallLevel, 150, kW, kH, false},
+        // Soon after the tiles have joined the board: the base plate under them is there from then on.
+        {"small board, soon after the start", testing_support::kSmallLevel, 30, kW, kH, false},
         {"huge board", "name: Huge\ngenerate: 150 150\nplayer: 1 1\nbot: 148 148\n", 100, 1280, 720, true},
     };
     for (const Case& c : cases) {
@@ -302,6 +305,56 @@ TEST(RendererTest, TheRetainedPathDrawsWhatAFullRedrawOfTheSameSceneDraws) {
         }
         EXPECT_GT(blue, 0);
         EXPECT_GT(red, 0);
+    }
+}
+
+TEST(RendererTest, TheSkyLeftOutWhereTheBoardCoversGivesTheSamePixels) {
+    struct Case {
+        const char* name;
+        const char* level;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"small board", testing_support::kSmallLevel, kW, kH},
+        {"10 x 10, landscape", "name: Ten\ngenerate: 10 10\nplayer: 1 1\nbot: 8 8\n", 640, 360},
+        {"10 x 10, portrait", "name: Ten\ngenerate: 10 10\nplayer: 1 1\nbot: 8 8\n", 240, 420},
+        {"huge board", "name: Huge\ngenerate: 150 150\nplayer: 1 1\nbot: 148 148\n", 640, 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gl g(c.width, c.height);
+        ASSERT_TRUE(g.gl.Ok()) << g.gl.Error();
+        ASSERT_TRUE(g.renderer);
+        testing_support::GameWorld w({c.level});
+        scene::SessionOptions options;
+        options.scene.autopilot = true;
+        options.seed = 5;
+        w.Start(options);
+        render::SceneDrawer drawer(nullptr);
+        render::DrawList list;
+        int compared = 0;
+        std::size_t frame = 0;
+        w.E().onRender = [&] {
+            drawer.Build(w.E(), c.width, c.height, {}, kDt, list);
+            if (++frame % 20 != 0 || !list.cameraOn) return;
+            ASSERT_FALSE(list.covered.Empty()) << "frame " << frame;
+            g.renderer->Draw(list);
+            const int calls = g.renderer->DrawCalls();
+            const std::vector<std::uint8_t> holed = g.renderer->ReadPixels(c.width, c.height);
+            render::DrawList whole = list;
+            whole.covered = {};
+            g.renderer->Draw(whole);
+            EXPECT_EQ(g.renderer->DrawCalls(), calls - 3) << "the sky in four bands, or in one";
+            const std::vector<std::uint8_t> full = g.renderer->ReadPixels(c.width, c.height);
+            ASSERT_EQ(holed.size(), full.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < full.size(); ++i) differing += holed[i] != full[i];
+            EXPECT_EQ(differing, 0u) << "frame " << frame;
+            ++compared;
+        };
+        w.Frames(120);
+        w.E().onRender = nullptr;
+        EXPECT_GE(compared, 4);
     }
 }
 
