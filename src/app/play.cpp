@@ -3,7 +3,8 @@
 // SIGINT or SIGTERM arrives, or the requested number of frames has been shown.
 //
 // Start-up: the window icon, the interface's font and the sound clips are made on a helper thread
-// (window_prep.h) while the main thread opens the window, its OpenGL context and the renderer.
+// (window_prep.h) while the main thread opens the window and its OpenGL context; the sound device is
+// opened on another while the renderer is set up.
 //
 // A frame: the window's events into the players' input, the real frame time clamped to 0.1 s (or the fixed
 // --dt), the input written into the engine, pending button clicks, then one engine frame, during which the
@@ -195,7 +196,11 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     if (!window) return NoWindow(error);
     WindowPrepResult prepared = prep.Take();
     window->SetIcon(64, prepared.icon);
+    SoundDevicePrep soundDevice;  // opens while the renderer is set up
     auto renderer = render::Renderer::Create(error);
+    std::string soundError;
+    std::unique_ptr<engine::AudioDevice> sound =
+        soundDevice.Take(soundError);  // standard error is ours again
     if (!renderer) return NoWindow(error);
     std::unique_ptr<render::Font> font = std::move(prepared.font);
     if (!font)
@@ -217,7 +222,7 @@ int RunWindow(const PlayFlags& f, const std::shared_ptr<const scene::LevelSet>& 
     }
     const std::optional<std::uint64_t> scriptEnd = script ? script->EndFrame() : std::nullopt;
     // Sound and web links for this window; both go before the engine does.
-    desktop::AudioOutput audio(engine);
+    desktop::AudioOutput audio(engine, std::move(sound), soundError);
     desktop::SdlLinkOpener links;
     render::SceneDrawer drawer(font.get());
     render::PlayerInput input;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "icon/icon.h"
+#include "platform/desktop/audio_openal.h"
 #include "platform/desktop/font_lookup.h"
 #include "services/sound_synth.h"
 
@@ -50,6 +51,29 @@ WindowPrep::~WindowPrep() {
 
 WindowPrepResult WindowPrep::Take() {
     return result_.get();
+}
+
+SoundDevicePrep::SoundDevicePrep() {
+    auto open = [] {
+        Opened o;
+        o.device = desktop::OpenOpenAl(o.error);
+        return o;
+    };
+    try {
+        result_ = std::async(std::launch::async, open);
+    } catch (const std::system_error&) {
+        result_ = std::async(std::launch::deferred, open);
+    }
+}
+
+SoundDevicePrep::~SoundDevicePrep() {
+    if (result_.valid()) result_.wait();
+}
+
+std::unique_ptr<engine::AudioDevice> SoundDevicePrep::Take(std::string& error) {
+    Opened o = result_.get();
+    error = std::move(o.error);
+    return std::move(o.device);
 }
 
 }  // namespace app

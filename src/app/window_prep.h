@@ -12,7 +12,7 @@
 // static), so the game's first frame reads the same clips whichever thread made them. Errors are only
 // collected here; the player reports them where it always has.
 //
-// Data structures: one std::future per run; Take() waits for it (at most once).
+// Data structures: one std::future per helper; Take() waits for it (at most once).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "render/font.h"
 
 namespace app {
@@ -45,6 +46,28 @@ class WindowPrep {
 
   private:
     std::future<WindowPrepResult> result_;
+};
+
+// The sound device, opened on a helper thread while the renderer is set up (opening it talks to the sound
+// server, which can take a while on a desktop). It is started only once the window is open: opening the
+// device keeps standard error quiet for a moment, which must not swallow what the window system or the
+// graphics driver say about a window that cannot be opened.
+class SoundDevicePrep {
+  public:
+    SoundDevicePrep();
+    ~SoundDevicePrep();
+    SoundDevicePrep(const SoundDevicePrep&) = delete;
+    SoundDevicePrep& operator=(const SoundDevicePrep&) = delete;
+
+    // The device, or nullptr with `error` saying why there is none; waits for the helper. Called once.
+    std::unique_ptr<engine::AudioDevice> Take(std::string& error);
+
+  private:
+    struct Opened {
+        std::unique_ptr<engine::AudioDevice> device;
+        std::string error;
+    };
+    std::future<Opened> result_;
 };
 
 }  // namespace app

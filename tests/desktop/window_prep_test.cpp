@@ -8,6 +8,8 @@
 #include <string>
 
 #include "icon/icon.h"
+#include "platform/desktop/audio_openal.h"
+#include "platform/engine.h"
 #include "services/game_data.h"
 #include "services/sound_synth.h"
 
@@ -55,6 +57,35 @@ TEST(WindowPrepTest, TheGameReadsTheSoundClipsTheHelperMade) {
         EXPECT_EQ(a.soundName, b.soundName) << i;
         ASSERT_TRUE(a.Clip && b.Clip) << i;
         EXPECT_EQ(a.Clip->samples, b.Clip->samples) << a.Clip->name;
+    }
+}
+
+// The sound device opened on the helper is the one this thread would have opened (or the same reason why
+// there is none), and the player's output hooks a device handed to it into the engine as it hooks its own.
+TEST(WindowPrepTest, TheSoundDeviceOpenedAheadIsTheOneThePlayerWouldOpen) {
+    std::string aheadError, hereError;
+    app::SoundDevicePrep prep;
+    std::unique_ptr<engine::AudioDevice> ahead = prep.Take(aheadError);
+    // Both live at once, as two programs would (OpenAL opens the default device more than once).
+    std::unique_ptr<engine::AudioDevice> here = desktop::OpenOpenAl(hereError);
+    EXPECT_EQ(ahead != nullptr, here != nullptr) << aheadError << " / " << hereError;
+    EXPECT_EQ(aheadError, hereError);
+    here.reset();
+
+    struct Case {
+        bool device;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        engine::Engine engine;
+        auto device = c.device ? std::make_unique<engine::NullAudioDevice>() : nullptr;
+        engine::AudioDevice* raw = device.get();
+        {
+            desktop::AudioOutput out(engine, std::move(device), "no sound device could be opened");
+            EXPECT_EQ(engine.Audio(), raw);
+            EXPECT_EQ(out.Device(), raw);
+            EXPECT_EQ(out.Audible(), c.device);
+        }
+        EXPECT_EQ(engine.Audio(), nullptr) << "the output unhooks itself";
     }
 }
 

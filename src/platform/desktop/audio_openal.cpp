@@ -176,11 +176,21 @@ std::unique_ptr<engine::AudioDevice> OpenOpenAl(std::string& error) {
 AudioOutput::AudioOutput(engine::Engine& engine) : engine_(&engine) {
     std::string error;
     device_ = OpenOpenAl(error);
+    Attach(error);
+}
+
+AudioOutput::AudioOutput(engine::Engine& engine, std::unique_ptr<engine::AudioDevice> device,
+                         const std::string& error)
+    : engine_(&engine), device_(std::move(device)) {
+    Attach(error);
+}
+
+void AudioOutput::Attach(const std::string& error) {
     if (!device_) {
         std::fprintf(stderr, "floorclaim: no sound: %s; the game plays on silently\n", error.c_str());
         return;
     }
-    engine.SetAudio(device_.get());
+    engine_->SetAudio(device_.get());
 }
 
 AudioOutput::~AudioOutput() {
