@@ -43,6 +43,7 @@ struct TextGpu {
 struct Renderer::Gpu {
     GLuint lit[kLookCount] = {}, baked[kLookCount] = {};
     GLint litViewProj[kLookCount] = {}, bakedViewProj[kLookCount] = {};
+    bool bakedTried[kLookCount] = {};
     GLuint shadow = 0, background = 0, shape = 0, text = 0;
     KindBuffer kinds[kKindCount];
     BoardPicture board;
@@ -78,11 +79,30 @@ struct Renderer::Gpu {
         for (auto& [id, a] : atlases) glDeleteTextures(1, &a.texture);
     }
 
+    // The baked program of a look, linked the first time a kind is baked with it: most boards never bake
+    // one, and the start-up does not wait for them. One that will not link leaves the look drawn instanced,
+    // the same picture, only slower.
+    bool Baked(int look) {
+        if (!bakedTried[look]) {
+            bakedTried[look] = true;
+            const std::string vs = BakedVertexSource(static_cast<Look>(look));
+            const std::string fs = LitFragmentSource(static_cast<Look>(look));
+            std::string error;
+            baked[look] = LinkProgram(vs.c_str(), fs.c_str(), error);
+            if (baked[look])
+                bakedViewProj[look] = glGetUniformLocation(baked[look], "uViewProj");
+            else
+                std::fprintf(stderr, "renderer: %s; those things are drawn instanced instead\n",
+                             error.c_str());
+        }
+        return baked[look] != 0;
+    }
+
     // The kind's retained copy brought up to date and drawn with the look's program (baked above the
     // threshold).
     void DrawKind(const DrawList& list, Kind kind, const MeshDraw& mesh, Look look) {
         KindBuffer& k = kinds[static_cast<int>(kind)];
-        const bool bake = list.Of(kind).size() > bakeThreshold;
+        const bool bake = list.Of(kind).size() > bakeThreshold && Baked(static_cast<int>(look));
         k.Update(list, kind, mesh, look, bake);
         uploaded += k.LastUploaded();
         const int l = static_cast<int>(look);
@@ -114,10 +134,6 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
         g->lit[look] = LinkProgram(vs.c_str(), fs.c_str(), error);
         if (!g->lit[look]) return nullptr;
         g->litViewProj[look] = glGetUniformLocation(g->lit[look], "uViewProj");
-        const std::string bvs = BakedVertexSource(static_cast<Look>(look));
-        g->baked[look] = LinkProgram(bvs.c_str(), fs.c_str(), error);
-        if (!g->baked[look]) return nullptr;
-        g->bakedViewProj[look] = glGetUniformLocation(g->baked[look], "uViewProj");
     }
     g->shadow = LinkProgram(kShadowVertex, kShadowFragment, error);
     if (!g->shadow) return nullptr;

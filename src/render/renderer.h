@@ -15,6 +15,7 @@
 // Data structures: one retained GPU copy per kind (kind_buffer.h: its instances kept between frames, only
 // the changed ones uploaded), a huge board's cells as one texture (board_picture.h), one program per look
 // (lighting.h) and for the shadows, the sky, shapes and text (shaders.h), one texture per glyph atlas in use.
+// A look's baked program is linked the first time a kind is baked with it (small boards never need one).
 // The meshes are built in code (meshes.h); kinds with more instances than the bake threshold are expanded on
 // the CPU into lit world-space vertices (bake.h) instead of drawn instanced.
 //
