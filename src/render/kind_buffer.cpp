@@ -153,4 +153,11 @@ void KindBuffer::Draw() const {
     }
 }
 
+void KindBuffer::DrawIndices(std::size_t first, std::size_t count) const {
+    glBindVertexArray(vao_);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
+                            reinterpret_cast<const void*>(first * sizeof(std::uint16_t)),
+                            static_cast<GLsizei>(count_));
+}
+
 }  // namespace render

@@ -40,6 +40,8 @@ class KindBuffer {
     void Update(const DrawList& list, Kind kind, const MeshDraw& mesh, Look look, bool baked);
     // Draws the copy with the current program (instanced, or the baked vertices).
     void Draw() const;
+    // Draws `count` of the mesh's indices from `first` for every instance (the instanced path only).
+    void DrawIndices(std::size_t first, std::size_t count) const;
     // Gives the GPU storage back (the kind is not drawn now); the next Update uploads everything again.
     void Release();
     bool Baked() const { return baked_; }

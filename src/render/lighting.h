@@ -21,6 +21,7 @@ enum class Look : int {
     Smooth,  // a smooth shape, no rim (figures, flat slabs on huge boards)
     Chip,    // a particle chip: bright, little shading
     Mover,   // a mover's cube: a darker body with a light rim
+    Plain,   // the inside of a box's top, within the rim: the lit colour alone (meshes.h, SplitBoxMesh)
     Count
 };
 inline constexpr int kLookCount = static_cast<int>(Look::Count);

@@ -33,6 +33,47 @@ MeshData BoxMesh() {
     return m;
 }
 
+// The top face of the unit box (corners 0..3 counter-clockwise from outside, BoxMesh's order) as an inner
+// quad and a frame of four trapezoids between the outer and the inner corners; the other faces as they are.
+SplitBox SplitBoxMesh() {
+    const MeshData box = BoxMesh();
+    SplitBox out;
+    MeshData& m = out.mesh;
+    const float k = kPlainInside * 2;  // the inner corners, as a fraction of the outer ones
+    std::vector<std::uint16_t> frames;
+    for (std::size_t f = 0; f < box.vertices.size(); f += 4) {
+        const auto base = static_cast<std::uint16_t>(m.vertices.size());
+        const MeshVertex* o = &box.vertices[f];
+        float n[3], c[3];
+        for (int i = 0; i < 3; ++i) {
+            n[i] = o[0].n[i];
+            c[i] = 0.5f * n[i];  // the face's centre
+        }
+        for (int i = 0; i < 4; ++i) m.vertices.push_back(o[i]);
+        for (int i = 0; i < 4; ++i) {
+            MeshVertex v = o[i];
+            for (int a = 0; a < 3; ++a) v.p[a] = c[a] + (o[i].p[a] - c[a]) * k;
+            m.vertices.push_back(v);
+        }
+        if (o[0].n[1] < 0.5f) {
+            // Only the top is cut: the sides are a few pixels high, nearly all rim.
+            for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) frames.push_back(static_cast<std::uint16_t>(base + i));
+            continue;
+        }
+        // Outer corners base + 0..3, inner corners base + 4..7.
+        for (std::uint16_t i : {4, 5, 6, 4, 6, 7}) m.indices.push_back(static_cast<std::uint16_t>(base + i));
+        for (std::uint16_t side = 0; side < 4; ++side) {
+            const auto o0 = static_cast<std::uint16_t>(base + side);
+            const auto o1 = static_cast<std::uint16_t>(base + (side + 1) % 4);
+            const auto i0 = static_cast<std::uint16_t>(o0 + 4), i1 = static_cast<std::uint16_t>(o1 + 4);
+            for (std::uint16_t i : {o0, o1, i1, o0, i1, i0}) frames.push_back(i);
+        }
+    }
+    out.insideIndices = m.indices.size();
+    m.indices.insert(m.indices.end(), frames.begin(), frames.end());
+    return out;
+}
+
 // The top face of the unit box alone: a slab a few pixels wide shows nothing else.
 MeshData BoxTopMesh() {
     MeshData box = BoxMesh(), m;

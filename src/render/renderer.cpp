@@ -48,9 +48,11 @@ struct Renderer::Gpu {
     KindBuffer kinds[kKindCount];
     BoardPicture board;
     std::size_t bakeThreshold = kBakeThreshold;
+    bool splitFaces = true;
     GLint shadowViewProj = -1;
     GLint bgTop = -1, bgBottom = -1, shapeScreen = -1, textScreen = -1, textAtlas = -1;
-    MeshDraw box, boxTop, quad, figure;
+    MeshDraw box, boxTop, quad, figure, splitBox;
+    std::size_t splitInside = 0;  // the split box's inside indices, drawn first
     GLuint emptyVao = 0;
     GLuint uiVao = 0, uiCorners = 0, uiIndices = 0, shapeInstances = 0, textVao = 0, textInstances = 0;
     std::size_t shapeCapacity = 0, textCapacity = 0;
@@ -71,7 +73,7 @@ struct Renderer::Gpu {
             if (p) glDeleteProgram(p);
         for (GLuint p : {shadow, background, shape, text})
             if (p) glDeleteProgram(p);
-        for (MeshDraw* d : {&box, &boxTop, &quad, &figure}) DeleteMeshDraw(*d);
+        for (MeshDraw* d : {&box, &boxTop, &quad, &figure, &splitBox}) DeleteMeshDraw(*d);
         GLuint vaos[3] = {emptyVao, uiVao, textVao};
         glDeleteVertexArrays(3, vaos);
         GLuint bufs[4] = {uiCorners, uiIndices, shapeInstances, textInstances};
@@ -110,6 +112,26 @@ struct Renderer::Gpu {
         glUniformMatrix4fv(bake ? bakedViewProj[l] : litViewProj[l], 1, GL_FALSE,
                            list.camera.viewProjection.m.data());
         k.Draw();
+    }
+
+    // A kind of boxes in the box look drawn instanced with their tops cut in two (meshes.h): the tops'
+    // insides with the plain look, then the rims and the sides with the box look. The pixels are the box
+    // look's: inside kPlainInside the rim leaves the lit colour as it is (the rim's coordinates, interpolated
+    // over other triangles, may round a level of 255 apart on a few pixels). Baked kinds keep the whole box.
+    bool DrawSplitKind(const DrawList& list, Kind kind) {
+        if (!splitFaces || list.Of(kind).size() > bakeThreshold) return false;
+        KindBuffer& k = kinds[static_cast<int>(kind)];
+        k.Update(list, kind, splitBox, Look::Box, false);
+        uploaded += k.LastUploaded();
+        const int plain = static_cast<int>(Look::Plain), rim = static_cast<int>(Look::Box);
+        const float* vp = list.camera.viewProjection.m.data();
+        glUseProgram(lit[plain]);
+        glUniformMatrix4fv(litViewProj[plain], 1, GL_FALSE, vp);
+        k.DrawIndices(0, splitInside);
+        glUseProgram(lit[rim]);
+        glUniformMatrix4fv(litViewProj[rim], 1, GL_FALSE, vp);
+        k.DrawIndices(splitInside, static_cast<std::size_t>(splitBox.indexCount) - splitInside);
+        return true;
     }
 };
 
@@ -155,6 +177,9 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     g->boxTop = MakeMeshDraw(BoxTopMesh());
     g->quad = MakeMeshDraw(QuadMesh());
     g->figure = MakeMeshDraw(FigureMesh());
+    const SplitBox split = SplitBoxMesh();
+    g->splitBox = MakeMeshDraw(split.mesh);
+    g->splitInside = split.insideIndices;
     glGenVertexArrays(1, &g->emptyVao);
 
     // The interface: a unit square with per-instance rectangles, for shapes and for glyphs.
@@ -248,6 +273,10 @@ void Renderer::Draw(const DrawList& list) {
                 continue;
             }
             if (list.Of(p.kind).empty()) continue;
+            if (p.look == Look::Box && g.DrawSplitKind(list, p.kind)) {
+                drawCalls_ += 2;
+                continue;
+            }
             g.DrawKind(list, p.kind, *p.mesh, p.look);
             ++drawCalls_;
         }
@@ -371,6 +400,10 @@ void Renderer::Clear(int width, int height) {
 
 void Renderer::SetBakeThreshold(std::size_t instances) {
     gpu_->bakeThreshold = instances;
+}
+
+void Renderer::SetSplitFaces(bool on) {
+    gpu_->splitFaces = on;
 }
 
 void Renderer::Finish() {

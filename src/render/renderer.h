@@ -17,11 +17,14 @@
 // (lighting.h) and for the shadows, the sky, shapes and text (shaders.h), one texture per glyph atlas in use.
 // A look's baked program is linked the first time a kind is baked with it (small boards never need one).
 // The meshes are built in code (meshes.h); kinds with more instances than the bake threshold are expanded on
-// the CPU into lit world-space vertices (bake.h) instead of drawn instanced.
+// the CPU into lit world-space vertices (bake.h) instead of drawn instanced. Slabs and walls drawn instanced
+// use a box whose top is cut into its inside, drawn with the plain look (no per-pixel rim: several times
+// cheaper a pixel in a software rasteriser), and its rim, drawn with the sides in the box look.
 //
 // Order of a frame under a camera: the depth cleared (the world and the sky cover every pixel), opaque kinds
 // front to back (what stands on the board, the board, the walls and the base plate), the sky at the far plane
-// where nothing else is, the blended blob shadows, then the interface.
+// where nothing else is (left out of the window rectangle the base plate surely covers), the blended blob
+// shadows, then the interface.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +51,9 @@ class Renderer {
     void Finish();
     // Kinds with more instances than this are baked on the CPU (bake.h; tests draw a scene both ways).
     void SetBakeThreshold(std::size_t instances);
+    // Boxes in the box look drawn instanced have their tops' insides drawn with the plain look (on by
+    // default; tests draw a scene both ways).
+    void SetSplitFaces(bool on);
     // Instances, baked instances and board texels uploaded by the last Draw (tests of the retained path).
     std::size_t Uploaded() const { return uploaded_; }
     // Draw calls issued by the last Draw (for tests and the frame statistics).

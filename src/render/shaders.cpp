@@ -50,6 +50,8 @@ layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
+// The box looks draw a face's inside and its rim with different programs: their shared edges must meet.
+invariant gl_Position;
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -83,7 +85,8 @@ void main() {
 
 // The lit looks, one program each (MODE is the look's number in `Look`, defined in front of the source).
 // Separate programs keep the per-fragment work of each look to what it needs: a software rasteriser pays
-// for every branch.
+// for every branch, and for every coordinate it interpolates (the plain look, a box face's inside, needs
+// none, and costs a software rasteriser a fraction of the rimmed look per pixel).
 const char* kLitFragmentBody = R"(
 precision mediump float;
 #if MODE == LOOK_SMOOTH
@@ -134,8 +137,8 @@ std::string LookDefines(Look look) {
         return std::string("#define ") + name + " " + std::to_string(static_cast<int>(l)) + "\n";
     };
     return "#version 300 es\n" + def("MODE", look) + def("LOOK_BOX", Look::Box) + def("LOOK_DIE", Look::Die) +
-           def("LOOK_SMOOTH", Look::Smooth) + def("LOOK_MOVER", Look::Mover) + "#define CHIP " +
-           (look == Look::Chip ? "1.0" : "0.0") + "\n";
+           def("LOOK_SMOOTH", Look::Smooth) + def("LOOK_MOVER", Look::Mover) +
+           def("LOOK_PLAIN", Look::Plain) + "#define CHIP " + (look == Look::Chip ? "1.0" : "0.0") + "\n";
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST(RendererTest, KindsBakedOnTheCpuLookTheSameAsKindsDrawnInstanced) {
     const std::vector<std::uint8_t> instanced = g.renderer->ReadPixels(kW, kH);
     g.renderer->SetBakeThreshold(0);
     g.renderer->Draw(list);
-    EXPECT_EQ(g.renderer->DrawCalls(), calls) << "baked or not, one call per kind";
+    EXPECT_EQ(g.renderer->DrawCalls() + 2, calls) << "baked, one call per kind; instanced, the slabs and the "
+                                                     "walls in two (their tops' insides, the rest)";
     const std::vector<std::uint8_t> baked = g.renderer->ReadPixels(kW, kH);
     ASSERT_EQ(instanced.size(), baked.size());
 
@@ -355,6 +356,66 @@ TEST(RendererTest, TheSkyLeftOutWhereTheBoardCoversGivesTheSamePixels) {
         w.Frames(120);
         w.E().onRender = nullptr;
         EXPECT_GE(compared, 4);
+    }
+}
+
+TEST(RendererTest, BoxFacesDrawnAsPlainInsidesAndRimsLookAsWholeFacesDo) {
+    struct Case {
+        const char* name;
+        const char* level;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"small board", testing_support::kSmallLevel, kW, kH},
+        {"10 x 10", "name: Ten\ngenerate: 10 10\nplayer: 1 1\nbot: 8 8\n", 640, 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gl g(c.width, c.height);
+        ASSERT_TRUE(g.gl.Ok()) << g.gl.Error();
+        ASSERT_TRUE(g.renderer);
+        testing_support::GameWorld w({c.level});
+        scene::SessionOptions options;
+        options.scene.autopilot = true;
+        options.seed = 7;
+        w.Start(options);
+        render::SceneDrawer drawer(nullptr);
+        render::DrawList list;
+        int compared = 0;
+        std::size_t frame = 0;
+        w.E().onRender = [&] {
+            drawer.Build(w.E(), c.width, c.height, {}, kDt, list);
+            if (++frame % 30 != 0 || !list.cameraOn) return;
+            g.renderer->SetSplitFaces(true);
+            g.renderer->Draw(list);
+            const int calls = g.renderer->DrawCalls();
+            const std::vector<std::uint8_t> split = g.renderer->ReadPixels(c.width, c.height);
+            g.renderer->SetSplitFaces(false);
+            g.renderer->Draw(list);
+            EXPECT_EQ(g.renderer->DrawCalls(), calls - 2)
+                << "the slabs and the walls in two parts each, or whole";
+            const std::vector<std::uint8_t> whole = g.renderer->ReadPixels(c.width, c.height);
+            ASSERT_EQ(split.size(), whole.size());
+            // Inside the rim both give the lit colour exactly; along the rim the coordinates across a face
+            // are interpolated over other triangles, so a rounding may land a level of 255 apart, on a few
+            // pixels.
+            int worst = 0;
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < whole.size(); i += 4) {
+                int d = 0;
+                for (std::size_t k = 0; k < 3; ++k)
+                    d = std::max(d, std::abs(int(split[i + k]) - int(whole[i + k])));
+                worst = std::max(worst, d);
+                differing += d > 0;
+            }
+            EXPECT_LE(worst, 1) << "frame " << frame;
+            EXPECT_LE(differing, whole.size() / 4 / 2000) << "frame " << frame;
+            ++compared;
+        };
+        w.Frames(120);
+        w.E().onRender = nullptr;
+        g.renderer->SetSplitFaces(true);
+        EXPECT_GE(compared, 3);
     }
 }
 
