@@ -174,6 +174,38 @@ TEST_F(EngineTest, DestructionTakesEffectAtTheEndOfTheFrameAndStaleReferencesAre
     EXPECT_EQ(parentRef.Get(), nullptr);
 }
 
+// A huge board's objects fill many blocks of the slot table: every reference resolves to its own object,
+// and destroyed ones stay dead when their slots, in any block, are reused.
+TEST_F(EngineTest, ReferencesHoldAcrossThousandsOfObjectsAndTheirReusedSlots) {
+    constexpr int kObjects = 20000;  // about five blocks of slots, with a component each
+    std::vector<engine::Ref<GameObject>> objects;
+    std::vector<engine::Ref<Recorder>> recorders;
+    for (int i = 0; i < kObjects; ++i) {
+        GameObject& o = e.CreateObject("o" + std::to_string(i));
+        auto& r = o.AddComponent<Recorder>();
+        r.tag = std::to_string(i);
+        objects.emplace_back(&o);
+        recorders.emplace_back(&r);
+    }
+    Frames(1);
+    for (int i = 0; i < kObjects; i += 3) e.Destroy(*objects[static_cast<std::size_t>(i)]);
+    Frames(1);
+    for (int i = 0; i < kObjects; ++i) e.CreateObject("again" + std::to_string(i)).AddComponent<Recorder>();
+    Frames(1);
+    for (int i = 0; i < kObjects; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (i % 3 == 0) {
+            ASSERT_FALSE(objects[k]) << i;
+            ASSERT_FALSE(recorders[k]) << i;
+        } else {
+            ASSERT_TRUE(objects[k]) << i;
+            ASSERT_EQ(objects[k]->name(), "o" + std::to_string(i));
+            ASSERT_EQ(recorders[k]->tag, std::to_string(i));
+            ASSERT_EQ(&recorders[k]->gameObject(), objects[k].Get());
+        }
+    }
+}
+
 TEST_F(EngineTest, DelayedDestructionWaitsForItsTime) {
     GameObject& o = e.CreateObject("o");
     engine::Ref<GameObject> ref(&o);

@@ -169,6 +169,25 @@ class Component : public Object {
     // A disabled component gets no frame ticks.
     bool enabled = true;
 
+  private:
+    // The small fields first, packed after the object's slot, then the rest (a huge board has 200,000
+    // components: every byte counts).
+    friend class Engine;
+    friend class GameObject;
+    std::uint8_t hooks_ = 0;
+    DrawableKind drawable_ = DrawableKind::None;
+    bool drawableListed_ = false;  // counted in the registry of drawables
+    GameObject* owner_ = nullptr;
+    std::vector<std::uint32_t> routines_;  // routine slots owned
+    std::uint64_t drawableOrder_ = 0;      // the order in which it was added
+    bool drawableInList_ = false;  // present in its kind's list (until the next settling if no longer listed)
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startPending_ = false;
+    bool enableFired_ = false;  // enable hook ran since the last activation
+    bool dying_ = false;
+
+  public:
     // Hooks. Order and timing: docs/frame-loop.md.
     virtual void Awake() {}     // on creation: first time the object is active
     virtual void OnEnable() {}  // after Awake and on every later activation
@@ -199,22 +218,6 @@ class Component : public Object {
     T* GetComponentInChildren(bool includeInactive = false) const {
         return owner_->GetComponentInChildren<T>(includeInactive);
     }
-
-  private:
-    friend class Engine;
-    friend class GameObject;
-    GameObject* owner_ = nullptr;
-    std::vector<std::uint32_t> routines_;  // routine slots owned
-    std::uint8_t hooks_ = 0;
-    DrawableKind drawable_ = DrawableKind::None;
-    bool drawableListed_ = false;  // counted in the registry of drawables
-    bool drawableInList_ = false;  // present in its kind's list (until the next settling if no longer listed)
-    std::uint64_t drawableOrder_ = 0;  // the order in which it was added
-    bool awoken_ = false;
-    bool started_ = false;
-    bool startPending_ = false;
-    bool enableFired_ = false;  // enable hook ran since the last activation
-    bool dying_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -430,7 +433,26 @@ class Engine {
     void Resume(std::uint32_t slot);
     void FreeRoutine(std::uint32_t slot);
 
-    std::vector<SlotEntry> slots_;
+    // The slot table, grown a block at a time: entries never move, and a huge board's few hundred thousand
+    // of them never need a doubled copy.
+    class SlotTable {
+      public:
+        static constexpr std::uint32_t kBlockBits = 12, kBlock = 1u << kBlockBits;
+        std::size_t size() const { return size_; }
+        SlotEntry& operator[](std::uint32_t i) { return blocks_[i >> kBlockBits][i & (kBlock - 1)]; }
+        const SlotEntry& operator[](std::uint32_t i) const {
+            return blocks_[i >> kBlockBits][i & (kBlock - 1)];
+        }
+        void push_back(SlotEntry e) {
+            if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<SlotEntry[]>(kBlock));
+            (*this)[static_cast<std::uint32_t>(size_++)] = e;
+        }
+
+      private:
+        std::vector<std::unique_ptr<SlotEntry[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+    SlotTable slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> releasedSlots_;  // freed this frame, reusable from the next
 

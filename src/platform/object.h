@@ -30,8 +30,10 @@ class Object {
 
   private:
     friend class Engine;
-    std::uint32_t slot_ = 0;
+    // The serial first: the slot then ends the object, and a derived class's first small fields fill the
+    // padding after it.
     std::uint64_t serial_ = 0;
+    std::uint32_t slot_ = 0;
 };
 
 // True when the slot still holds the object with this serial in the engine of the calling thread.

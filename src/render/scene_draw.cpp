@@ -230,8 +230,10 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
     if (kept && builtVersion_ == engine.DrawablesVersion() && builtFlat_ == out.flatSlabs && sameBasis) {
         RefreshWorld(out);
     } else {
+        const auto& meshes = engine.Drawables(engine::DrawableKind::Mesh);
         tracked_.clear();
-        for (engine::Component* c : engine.Drawables(engine::DrawableKind::Mesh)) {
+        tracked_.reserve(meshes.size());  // at once: a huge board's list never grows by doubling
+        for (engine::Component* c : meshes) {
             Tracked t;
             t.renderer = static_cast<engine::MeshRenderer*>(c);
             t.kind = KindOf(t.renderer->mesh);
