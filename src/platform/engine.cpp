@@ -21,6 +21,10 @@ bool SlotHolds(std::uint32_t slot, std::uint64_t serial) {
     return g_current != nullptr && g_current->SlotHolds(slot, serial);
 }
 
+Object* SlotObject(std::uint32_t slot, std::uint64_t serial) {
+    return g_current != nullptr ? g_current->SlotObject(slot, serial) : nullptr;
+}
+
 Engine& Current() {
     assert(g_current && "no engine on this thread");
     return *g_current;

@@ -368,6 +368,9 @@ class Engine {
     bool SlotHolds(std::uint32_t slot, std::uint64_t serial) const {
         return slot < slots_.size() && slots_[slot].serial == serial && serial != 0;
     }
+    Object* SlotObject(std::uint32_t slot, std::uint64_t serial) const {
+        return SlotHolds(slot, serial) ? slots_[slot].object : nullptr;
+    }
     void SuspendRoutine(std::uint32_t slot, WaitKind kind, float seconds);
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineHandle handle);

@@ -38,7 +38,11 @@ class Object {
 
 // True when the slot still holds the object with this serial in the engine of the calling thread.
 bool SlotHolds(std::uint32_t slot, std::uint64_t serial);
+// That object, or nullptr when the slot no longer holds it.
+Object* SlotObject(std::uint32_t slot, std::uint64_t serial);
 
+// A reference keeps only the slot and the serial (16 bytes): the object is found through the slot table, so
+// a huge board's many references to tiles, renderers and objects cost no pointer each.
 template <class T>
 class Ref {
   public:
@@ -46,7 +50,6 @@ class Ref {
     Ref(std::nullptr_t) {}
     Ref(T* object) {  // NOLINT: implicit on purpose, `field = this` reads like the game's own code
         if (object) {
-            ptr_ = object;
             slot_ = object->Slot();
             serial_ = object->Serial();
         }
@@ -55,8 +58,8 @@ class Ref {
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
     // The object, or nullptr when it was destroyed or never set.
-    T* Get() const { return (serial_ != 0 && SlotHolds(slot_, serial_)) ? ptr_ : nullptr; }
-    explicit operator bool() const { return Get() != nullptr; }
+    T* Get() const { return serial_ != 0 ? static_cast<T*>(SlotObject(slot_, serial_)) : nullptr; }
+    explicit operator bool() const { return serial_ != 0 && SlotHolds(slot_, serial_); }
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }
 
@@ -76,9 +79,8 @@ class Ref {
         }
         return *p;
     }
-    T* ptr_ = nullptr;
-    std::uint32_t slot_ = 0;
     std::uint64_t serial_ = 0;
+    std::uint32_t slot_ = 0;
 };
 
 }  // namespace engine
