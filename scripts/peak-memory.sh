@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Peak resident memory of Floorclaim (/usr/bin/time -v, "Maximum resident set size", in MB of 1024 kB): the
+# desktop player on a generated 250 x 250 level with its autopilot, the headless simulation of the same
+# level, and a window that only clears on a 10 x 10 level (what the window, X and Mesa cost by themselves).
+# The player runs under its own Xvfb at 1280 x 720 with llvmpipe's 2 threads, every process pinned to CORES.
+# Each figure is the median of RUNS runs. Figures only: nothing here passes or fails on them.
+#
+# usage: scripts/peak-memory.sh      (environment: RUNS=3 FRAMES=600 CORES=6-14 FLOORCLAIM=build/release/floorclaim)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${RUNS:-3}
+FRAMES=${FRAMES:-600}
+CORES=${CORES:-6-14}
+BIN=${FLOORCLAIM:-build/release/floorclaim}
+for tool in Xvfb taskset /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "peak-memory: $tool is missing (apt-get install xvfb time util-linux)" >&2; exit 1; }
+done
+if [ ! -x "$BIN" ]; then
+    cmake --preset release >/dev/null && cmake --build --preset release -j4 >/dev/null
+fi
+
+scratch=$(mktemp -d)
+cleanup() {
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+display=""
+for n in $(seq 200 259); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=$n; break; }
+done
+[ -n "$display" ] || { echo "peak-memory: no free X display number" >&2; exit 1; }
+taskset -c "$CORES" Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display" LP_NUM_THREADS=2
+
+mkdir -p "$scratch/250" "$scratch/10"
+printf 'name: Board 250\ngenerate: 250 250\nplayer: 1 1\nbot: 248 248\n' >"$scratch/250/01-board.level"
+printf 'name: Board 10\ngenerate: 10 10\nplayer: 1 1\nbot: 8 8\n' >"$scratch/10/01-board.level"
+
+# One run of the program with these arguments: its peak RSS in MB.
+peak() {
+    rm -rf "$scratch/data" && mkdir -p "$scratch/data"
+    taskset -c "$CORES" /usr/bin/time -v -o "$scratch/time.txt" "$BIN" "$@" >/dev/null 2>&1 || true
+    awk '/Maximum resident set size/ {printf "%.0f", $NF / 1024}' "$scratch/time.txt"
+}
+median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+row() {
+    local what=$1
+    shift
+    local all=""
+    for _ in $(seq "$RUNS"); do all="$all $(peak "$@")"; done
+    printf '| %s | **%s MB** | %s |\n' "$what" "$(echo "$all" | median)" "${all# }"
+}
+
+echo "| run | peak RSS (median) | runs |"
+echo "|---|---|---|"
+row "player, 250 x 250, $FRAMES frames" --frame-stats "$FRAMES" --autopilot --level-dir "$scratch/250" \
+    --data-dir "$scratch/data"
+row "simulation, 250 x 250, $FRAMES frames" sim --level-dir "$scratch/250" --frames "$FRAMES" --autopilot \
+    --data-dir "$scratch/data"
+row "clear-only window, 10 x 10" --frame-stats "$FRAMES" --clear-only --level-dir "$scratch/10" \
+    --data-dir "$scratch/data"
