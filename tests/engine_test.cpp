@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -415,6 +417,50 @@ TEST_F(EngineTest, OverlapBoxFindsCollidersCreatedThisFrameInRegistrationOrder) 
     // A switched-off collider is not found.
     hits[1]->enabled = false;
     EXPECT_EQ(e.Physics().OverlapBox({1, 0, 0}, {0.25f, 0.25f, 0.25f}).size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Standing boxes on and around cell edges (half-integers, one float step either side of them, faces that
+// only touch, boxes without width), queried the same way: the grid finds exactly what a test of every box
+// against the query finds.
+TEST_F(EngineTest, TheGridFindsExactlyTheBoxesThatOverlapAtAndAroundCellEdges) {
+    const float edges[] = {-1.5f, -0.5f, 0.0f, 0.5f, 1.0f, 1.5f, 2.5f};
+    std::vector<float> coords;
+    for (float v : edges)
+        coords.insert(coords.end(), {std::nextafter(v, -10.0f), v, std::nextafter(v, 10.0f)});
+    const float sizes[] = {0, 1, 0.5f, 2, std::nextafter(1.0f, 0.0f), std::nextafter(1.0f, 2.0f)};
+    engine::Random rng(11);
+    struct Placed {
+        engine::BoxCollider* c;
+        engine::BoxCollider::Box box;
+    };
+    std::vector<Placed> placed;
+    auto pick = [&](const auto& v) {
+        return v[static_cast<std::size_t>(rng.Range(0, static_cast<int>(std::size(v))))];
+    };
+    for (int i = 0; i < 300; ++i) {
+        GameObject& o = e.CreateObject("s" + std::to_string(i));
+        o.transform().SetPosition({pick(coords), 0, pick(coords)});
+        auto& c = Box(o, {pick(sizes), 0.2f, pick(sizes)}, false);
+        placed.push_back({&c, c.WorldBox()});
+    }
+    auto overlaps = [](const engine::BoxCollider::Box& a, const engine::BoxCollider::Box& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y &&
+               a.min.z < b.max.z && b.min.z < a.max.z;
+    };
+    for (int q = 0; q < 400; ++q) {
+        const engine::Vec3 centre{pick(coords), 0, pick(coords)};
+        const engine::Vec3 half{pick(sizes) * 0.5f, 0.25f, pick(sizes) * 0.5f};
+        const engine::BoxCollider::Box query{centre - half, centre + half};
+        std::vector<engine::BoxCollider*> expected;
+        for (const Placed& p : placed)
+            if (overlaps(query, p.box)) expected.push_back(p.c);
+        ASSERT_EQ(e.Physics().OverlapBox(centre, half), expected)
+            << "query at " << centre.x << ", " << centre.z << " half " << half.x << " x " << half.z;
+    }
 }
 
 }  // namespace

@@ -11,10 +11,36 @@ bool Overlap(const BoxCollider::Box& a, const BoxCollider::Box& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y &&
            a.min.z < b.max.z && b.min.z < a.max.z;
 }
-int CellOf(float v) {
-    return static_cast<int>(std::floor(v));
+// The grid's cells are a board unit wide and centred on the integers: cell k holds [k - 0.5, k + 0.5). A box
+// is filed under every cell its open interior meets, so a tile's unit box sits in its own cell alone, and two
+// boxes that overlap (strictly) always share a cell. A box without width still meets the cell it lies in.
+struct CellRange {
+    int lo, hi;
+};
+CellRange CellsOf(float min, float max) {
+    // In double, where adding a half to a float is exact.
+    const int lo = static_cast<int>(std::floor(static_cast<double>(min) + 0.5));
+    const int hi = static_cast<int>(std::ceil(static_cast<double>(max) + 0.5)) - 1;
+    return {lo, std::max(lo, hi)};
 }
 }  // namespace
+
+void PhysicsWorld::Bucket::Add(BoxCollider* c) {
+    if (!first)
+        first = c;
+    else
+        more.push_back(c);
+}
+
+void PhysicsWorld::Bucket::Remove(BoxCollider* c) {
+    more.erase(std::remove(more.begin(), more.end(), c), more.end());
+    if (first != c) return;
+    first = nullptr;
+    if (!more.empty()) {
+        first = more.back();
+        more.pop_back();
+    }
+}
 
 void BoxCollider::Awake() {
     gameObject().engine().Physics().Add(*this);
@@ -66,12 +92,13 @@ void PhysicsWorld::Moved(BoxCollider& c) {
 
 void PhysicsWorld::Insert(BoxCollider& c) {
     const BoxCollider::Box b = c.WorldBox();
-    c.cx0_ = CellOf(b.min.x);
-    c.cx1_ = CellOf(b.max.x);
-    c.cz0_ = CellOf(b.min.z);
-    c.cz1_ = CellOf(b.max.z);
+    const CellRange xs = CellsOf(b.min.x, b.max.x), zs = CellsOf(b.min.z, b.max.z);
+    c.cx0_ = xs.lo;
+    c.cx1_ = xs.hi;
+    c.cz0_ = zs.lo;
+    c.cz1_ = zs.hi;
     for (int x = c.cx0_; x <= c.cx1_; ++x)
-        for (int z = c.cz0_; z <= c.cz1_; ++z) grid_[Key(x, z)].push_back(&c);
+        for (int z = c.cz0_; z <= c.cz1_; ++z) grid_[Key(x, z)].Add(&c);
     c.inGrid_ = true;
 }
 
@@ -79,9 +106,7 @@ void PhysicsWorld::Erase(BoxCollider& c) {
     for (int x = c.cx0_; x <= c.cx1_; ++x)
         for (int z = c.cz0_; z <= c.cz1_; ++z) {
             auto it = grid_.find(Key(x, z));
-            if (it == grid_.end()) continue;
-            auto& v = it->second;
-            v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+            if (it != grid_.end()) it->second.Remove(&c);
         }
     c.inGrid_ = false;
 }
@@ -117,12 +142,14 @@ void PhysicsWorld::Step() {
         // Standing colliders from the grid cells the box covers; a collider spanning several cells is met
         // once per cell, so candidates are de-duplicated by sorting.
         candidates_.clear();
-        for (int x = CellOf(box.min.x); x <= CellOf(box.max.x); ++x)
-            for (int z = CellOf(box.min.z); z <= CellOf(box.max.z); ++z) {
+        const CellRange xs = CellsOf(box.min.x, box.max.x), zs = CellsOf(box.min.z, box.max.z);
+        for (int x = xs.lo; x <= xs.hi; ++x)
+            for (int z = zs.lo; z <= zs.hi; ++z) {
                 auto it = grid_.find(Key(x, z));
                 if (it == grid_.end()) continue;
-                for (BoxCollider* s : it->second)
+                it->second.ForEach([&](BoxCollider* s) {
                     if (s->Live() && Overlap(box, s->WorldBox())) candidates_.push_back(s);
+                });
             }
         std::sort(candidates_.begin(), candidates_.end());
         candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
@@ -180,12 +207,14 @@ std::vector<BoxCollider*> PhysicsWorld::OverlapBox(Vec3 center, Vec3 half) {
     FlushGrid();
     const BoxCollider::Box box{center - half, center + half};
     std::vector<BoxCollider*> out;
-    for (int x = CellOf(box.min.x); x <= CellOf(box.max.x); ++x)
-        for (int z = CellOf(box.min.z); z <= CellOf(box.max.z); ++z) {
+    const CellRange xs = CellsOf(box.min.x, box.max.x), zs = CellsOf(box.min.z, box.max.z);
+    for (int x = xs.lo; x <= xs.hi; ++x)
+        for (int z = zs.lo; z <= zs.hi; ++z) {
             auto it = grid_.find(Key(x, z));
             if (it == grid_.end()) continue;
-            for (BoxCollider* s : it->second)
+            it->second.ForEach([&](BoxCollider* s) {
                 if (s->Live() && Overlap(box, s->WorldBox())) out.push_back(s);
+            });
         }
     for (BoxCollider* m : moving_)
         if (m->Live() && Overlap(box, m->WorldBox())) out.push_back(m);

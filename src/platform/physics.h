@@ -8,13 +8,14 @@
 // bounds it); two standing colliders never report to each other (a floor of tiles produces no contacts);
 // overlaps are strict, boxes that only touch along a face do not overlap.
 //
-// Algorithm: standing colliders live in a uniform grid over x and z with cells of one board unit, keyed by
-// the integer cell; a standing collider is re-inserted only when its object moved, was switched or was
-// created. Moving colliders (a few dozen) are tested against the grid cells their box covers and against each
-// other. The pairs of a step are sorted by the colliders' registration numbers (lower first); the previous
-// step's sorted pairs decide begin or stay. Reports go out in that order, first to the components of the
-// lower collider's object, then to those of the higher one's. Queries flush pending grid updates first, so a
-// collider created or activated earlier in the same frame is found.
+// Algorithm: standing colliders live in a uniform grid over x and z with cells of one board unit centred on
+// the integers (a tile's box fills exactly its own cell), keyed by the integer cell; a standing collider is
+// re-inserted only when its object moved, was switched or was created. Moving colliders (a few dozen) are
+// tested against the grid cells their box covers and against each other. The pairs of a step are sorted by
+// the colliders' registration numbers (lower first); the previous step's sorted pairs decide begin or stay.
+// Reports go out in that order, first to the components of the lower collider's object, then to those of the
+// higher one's. Queries flush pending grid updates first, so a collider created or activated earlier in the
+// same frame is found.
 #pragma once
 
 #include <cstdint>
@@ -95,7 +96,20 @@ class PhysicsWorld {
         std::uint64_t serial;
     };
     std::vector<DirtyEntry> dirty_;
-    std::unordered_map<std::int64_t, std::vector<BoxCollider*>> grid_;
+    // A grid cell's standing colliders: the first in place (a board's cell has its tile alone, or its tile
+    // and a pickup), any more in a list.
+    struct Bucket {
+        BoxCollider* first = nullptr;
+        std::vector<BoxCollider*> more;
+        void Add(BoxCollider* c);
+        void Remove(BoxCollider* c);
+        template <class F>
+        void ForEach(F&& f) const {
+            if (first) f(first);
+            for (BoxCollider* c : more) f(c);
+        }
+    };
+    std::unordered_map<std::int64_t, Bucket> grid_;
     std::vector<Pair> pairs_, previous_;
     std::vector<BoxCollider*> candidates_;
 };
