@@ -137,15 +137,16 @@ class GameObject final : public Object {
     friend class Transform;
     void AttachComponent(std::unique_ptr<Component> c, std::uint8_t hooks, DrawableKind drawable);
 
+    // The flags first, packed after the object's slot (a huge board has 125,000 scene objects).
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool dying_ = false;
+    bool keep_ : 1 = false;
+    bool hasCollider_ : 1 = false;
     Engine* engine_;
     std::string name_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool dying_ = false;
-    bool keep_ = false;
-    bool hasCollider_ = false;
     std::uint64_t order_ = 0;  // creation order
 };
 
