@@ -57,7 +57,7 @@ void InputState::ClearFrameEdges() {
 void Transform::MarkDirty() {
     worldDirty_ = true;
     ++changes_;
-    if (owner_->hasCollider_) owner_->engine().TransformMoved(*owner_);
+    if (owner_->flags_ & GameObject::kHasCollider) owner_->engine().TransformMoved(*owner_);
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -132,7 +132,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, std::uint8_t hook
     c->drawable_ = drawable;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    if (dynamic_cast<BoxCollider*>(&ref)) hasCollider_ = true;
+    if (dynamic_cast<BoxCollider*>(&ref)) flags_ |= kHasCollider;
     engine_->ComponentAttached(ref);
 }
 
@@ -361,7 +361,7 @@ void Engine::RunSceneLoad() {
     // Every root object that is not kept goes, with its children, before the new scene is built.
     std::vector<GameObject*> doomed;
     for (auto& o : objects_)
-        if (!o->transform_.parent_ && !o->keep_) doomed.push_back(o.get());
+        if (!o->transform_.parent_ && !o->KeptAcrossReload()) doomed.push_back(o.get());
     for (GameObject* o : doomed) RequestDestroy(*o);
     RunDestruction();
     if (trace_) Emit("scene_load", {{"scene", 0}, {"load", static_cast<std::int64_t>(sceneLoads_)}});

@@ -118,8 +118,8 @@ class GameObject final : public Object {
     // Destruction was requested; the object still resolves until the end of the frame but gets no hooks.
     bool IsDying() const { return dying_; }
     // Kept across scene reloads (a root object; its children go with it).
-    void DontDestroyOnLoad() { keep_ = true; }
-    bool KeptAcrossReload() const { return keep_; }
+    void DontDestroyOnLoad() { flags_ |= kKept; }
+    bool KeptAcrossReload() const { return (flags_ & kKept) != 0; }
 
     // Adds a component. On an active object outside a scene build its creation and enable hooks run at once.
     template <class T, class... Args>
@@ -141,8 +141,8 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool dying_ = false;
-    bool keep_ : 1 = false;
-    bool hasCollider_ : 1 = false;
+    std::uint8_t flags_ = 0;  // kKept | kHasCollider
+    static constexpr std::uint8_t kKept = 1, kHasCollider = 2;
     Engine* engine_;
     std::string name_;
     Transform transform_;
