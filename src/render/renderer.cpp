@@ -49,6 +49,7 @@ struct Renderer::Gpu {
     BoardPicture board;
     std::size_t bakeThreshold = kBakeThreshold;
     bool splitFaces = true;
+    bool skyFirst = true;
     GLint shadowViewProj = -1;
     GLint bgTop = -1, bgBottom = -1, shapeScreen = -1, textScreen = -1, textAtlas = -1;
     MeshDraw box, boxTop, quad, figure, splitBox;
@@ -244,6 +245,39 @@ void Renderer::Draw(const DrawList& list) {
     } else {
         // The world and the sky cover every pixel: only the depth is cleared.
         glClear(GL_DEPTH_BUFFER_BIT);
+        // The sky, outside the window rectangle the board surely covers (list.covered).
+        auto drawSky = [&] {
+            glUseProgram(g.background);
+            glUniform3f(g.bgTop, 0.80f, 0.88f, 0.97f);
+            glUniform3f(g.bgBottom, 0.95f, 0.93f, 0.98f);
+            glBindVertexArray(g.emptyVao);
+            if (list.covered.Empty()) {
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                ++drawCalls_;
+            } else {
+                // The same triangle around the covered rectangle, in four scissored bands that meet edge to
+                // edge: every other pixel gets exactly the colour the whole triangle would give it.
+                const PixelRect& c = list.covered;
+                const int bands[4][4] = {{0, c.y1, w, h - c.y1},
+                                         {0, 0, w, c.y0},
+                                         {0, c.y0, c.x0, c.y1 - c.y0},
+                                         {c.x1, c.y0, w - c.x1, c.y1 - c.y0}};
+                glEnable(GL_SCISSOR_TEST);
+                for (const auto& b : bands) {
+                    if (b[2] <= 0 || b[3] <= 0) continue;
+                    glScissor(b[0], b[1], b[2], b[3]);
+                    glDrawArrays(GL_TRIANGLES, 0, 3);
+                    ++drawCalls_;
+                }
+                glDisable(GL_SCISSOR_TEST);
+            }
+        };
+        if (g.skyFirst) {
+            // First, without the depth test (the cheapest fill there is in a software rasteriser): the opaque
+            // world then overwrites it wherever it is, so every pixel ends as the world or as the sky, as
+            // when the sky came last at the far plane.
+            drawSky();
+        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -280,33 +314,14 @@ void Renderer::Draw(const DrawList& list) {
             g.DrawKind(list, p.kind, *p.mesh, p.look);
             ++drawCalls_;
         }
-        // The sky where nothing else is: at the far plane, behind everything, without writing depth.
+        if (!g.skyFirst) {
+            // The sky where nothing else is: at the far plane, behind everything, without writing depth.
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            drawSky();
+        }
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        glUseProgram(g.background);
-        glUniform3f(g.bgTop, 0.80f, 0.88f, 0.97f);
-        glUniform3f(g.bgBottom, 0.95f, 0.93f, 0.98f);
-        glBindVertexArray(g.emptyVao);
-        if (list.covered.Empty()) {
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++drawCalls_;
-        } else {
-            // The same triangle around the covered rectangle, in four scissored bands that meet edge to edge:
-            // every other pixel gets exactly the colour the whole triangle would give it.
-            const PixelRect& c = list.covered;
-            const int bands[4][4] = {{0, c.y1, w, h - c.y1},
-                                     {0, 0, w, c.y0},
-                                     {0, c.y0, c.x0, c.y1 - c.y0},
-                                     {c.x1, c.y0, w - c.x1, c.y1 - c.y0}};
-            glEnable(GL_SCISSOR_TEST);
-            for (const auto& b : bands) {
-                if (b[2] <= 0 || b[3] <= 0) continue;
-                glScissor(b[0], b[1], b[2], b[3]);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                ++drawCalls_;
-            }
-            glDisable(GL_SCISSOR_TEST);
-        }
         // The blob shadows, the only translucent things in the world, blended onto the tiles.
         if (!list.Of(Kind::Shadow).empty()) {
             glEnable(GL_BLEND);
@@ -404,6 +419,10 @@ void Renderer::SetBakeThreshold(std::size_t instances) {
 
 void Renderer::SetSplitFaces(bool on) {
     gpu_->splitFaces = on;
+}
+
+void Renderer::SetSkyFirst(bool on) {
+    gpu_->skyFirst = on;
 }
 
 void Renderer::Finish() {

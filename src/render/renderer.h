@@ -21,9 +21,9 @@
 // use a box whose top is cut into its inside, drawn with the plain look (no per-pixel rim: several times
 // cheaper a pixel in a software rasteriser), and its rim, drawn with the sides in the box look.
 //
-// Order of a frame under a camera: the depth cleared (the world and the sky cover every pixel), opaque kinds
-// front to back (what stands on the board, the board, the walls and the base plate), the sky at the far plane
-// where nothing else is (left out of the window rectangle the base plate surely covers), the blended blob
+// Order of a frame under a camera: the depth cleared, the sky without the depth test outside the window
+// rectangle the base plate surely covers, opaque kinds front to back with the depth test (what stands on the
+// board, the board, the walls and the base plate), overwriting the sky wherever they are; the blended blob
 // shadows, then the interface.
 #pragma once
 
@@ -54,6 +54,9 @@ class Renderer {
     // Boxes in the box look drawn instanced have their tops' insides drawn with the plain look (on by
     // default; tests draw a scene both ways).
     void SetSplitFaces(bool on);
+    // The sky drawn first without the depth test (on by default), or last at the far plane where nothing
+    // else is (tests draw a scene both ways).
+    void SetSkyFirst(bool on);
     // Instances, baked instances and board texels uploaded by the last Draw (tests of the retained path).
     std::size_t Uploaded() const { return uploaded_; }
     // Draw calls issued by the last Draw (for tests and the frame statistics).

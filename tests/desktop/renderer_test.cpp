@@ -2,8 +2,9 @@
 // CPU look the same as kinds drawn instanced, since both take their light from one definition; a camera that
 // is off leaves only the dark clear colour; the draw calls are one per kind in use; and the retained path
 // (instances kept between frames, only changes uploaded) gives the same instances and the same pixels as
-// a full redraw of the same scene, on a small board and on a huge one drawn as its picture; and the sky left
-// out of the rectangle the board covers gives the same pixels as the sky drawn everywhere.
+// a full redraw of the same scene, on a small board and on a huge one drawn as its picture; the sky drawn
+// first and left out of the rectangle the board covers gives the same pixels as the sky drawn last
+// everywhere; and boxes whose tops' insides are drawn plain look as boxes drawn whole do.
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -309,7 +310,7 @@ TEST(RendererTest, TheRetainedPathDrawsWhatAFullRedrawOfTheSameSceneDraws) {
     }
 }
 
-TEST(RendererTest, TheSkyLeftOutWhereTheBoardCoversGivesTheSamePixels) {
+TEST(RendererTest, TheSkyFirstAndLeftOutWhereTheBoardCoversGivesTheSamePixelsAsTheSkyLast) {
     struct Case {
         const char* name;
         const char* level;
@@ -342,9 +343,12 @@ TEST(RendererTest, TheSkyLeftOutWhereTheBoardCoversGivesTheSamePixels) {
             g.renderer->Draw(list);
             const int calls = g.renderer->DrawCalls();
             const std::vector<std::uint8_t> holed = g.renderer->ReadPixels(c.width, c.height);
+            // The sky in one piece, last, at the far plane where nothing else is.
             render::DrawList whole = list;
             whole.covered = {};
+            g.renderer->SetSkyFirst(false);
             g.renderer->Draw(whole);
+            g.renderer->SetSkyFirst(true);
             EXPECT_EQ(g.renderer->DrawCalls(), calls - 3) << "the sky in four bands, or in one";
             const std::vector<std::uint8_t> full = g.renderer->ReadPixels(c.width, c.height);
             ASSERT_EQ(holed.size(), full.size());
