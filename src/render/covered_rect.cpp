@@ -21,14 +21,15 @@ PixelRect CoveredRect(const Mat4f& viewProjection, int width, int height, float 
         px[i] = (nx + 1) * 0.5f * static_cast<float>(width);
         py[i] = (ny + 1) * 0.5f * static_cast<float>(height);
     }
-    // The quad's orientation on screen (the view mirrors x, so it may run either way).
+    // The quad's orientation on screen.
     float area = 0;
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;
         area += px[i] * py[j] - px[j] * py[i];
     }
-    if (std::abs(area) < 1) return {};
-    const float sign = area > 0 ? 1.0f : -1.0f;
+    // Seen from above the corners run counter-clockwise on screen (x to the right, z up the window); the
+    // other way the camera sees the rectangle's underside, which a box's top does not draw.
+    if (area < 1) return {};
     // Near edge (corners 0, 1) and far edge (corners 2, 3): the lower and the upper one on screen.
     const float nearLo = std::min(py[0], py[1]), nearHi = std::max(py[0], py[1]);
     const float farLo = std::min(py[2], py[3]), farHi = std::max(py[2], py[3]);
@@ -59,7 +60,7 @@ PixelRect CoveredRect(const Mat4f& viewProjection, int width, int height, float 
         const float len = std::sqrt(ex * ex + ey * ey);
         if (len < 1e-3f) return {};
         for (int k = 0; k < 4; ++k) {
-            const float inside = sign * (ex * (cy[k] - py[i]) - ey * (cx[k] - px[i])) / len;
+            const float inside = (ex * (cy[k] - py[i]) - ey * (cx[k] - px[i])) / len;
             if (inside < 1.0f) return {};
         }
     }

@@ -4,8 +4,8 @@
 // What it must do: given the camera's view-projection, the window's size in pixels and a horizontal
 // rectangle of the world (x0..x1 by z0..z1 at height y), give whole pixels [x0, x1) x [y0, y1) (origin
 // bottom-left) whose centres all lie at least a pixel inside the rectangle's projection, or an
-// empty rectangle when that cannot be shown (a corner behind the camera or beyond the depth range, a
-// projection that is not a convex quad, nothing left after the margin).
+// empty rectangle when that cannot be shown (a corner behind the camera or beyond the depth range, the
+// rectangle seen from below, a projection that is not a convex quad, nothing left after the margin).
 //
 // Algorithm: project the four corners to pixels. The camera has no roll or yaw, so the near and far edges
 // come out horizontal and the projection is a trapezoid; the candidate is the rectangle between its lower

@@ -1,7 +1,7 @@
 // The window rectangle a flat world rectangle surely covers: every pixel centre in it projects back onto
 // the world rectangle, a pixel or more from its edges, for cameras fitted to boards of several shapes and
 // windows of several aspects; it is most of the rectangle's projection; and a rectangle behind the camera
-// or beyond the far plane covers nothing.
+// or beyond the far plane, or seen from below, covers nothing.
 #include "render/covered_rect.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST(CoveredRectTest, EveryPixelInsideLiesOnTheRectangleAndMostOfItIsTaken) {
     }
 }
 
-TEST(CoveredRectTest, NothingIsCoveredBehindTheCameraBeyondTheFarPlaneOrInADegenerateWindow) {
+TEST(CoveredRectTest, NothingIsCoveredBehindTheCameraBeyondTheFarPlaneFromBelowOrInADegenerateWindow) {
     const Bounds box{{-1, -0.1f, -1}, {10, 1.1f, 10}};
     const auto cam = FitCamera(box, 16.0f / 9, Region{});
     EXPECT_FALSE(CoveredRect(cam.viewProjection, 1280, 720, 0, 0, 9, 9, -0.02f).Empty());
@@ -96,6 +96,10 @@ TEST(CoveredRectTest, NothingIsCoveredBehindTheCameraBeyondTheFarPlaneOrInADegen
     // Far beyond everything.
     EXPECT_TRUE(CoveredRect(cam.viewProjection, 1280, 720, 0, 1e6f, 9, 1e6f + 9, 0).Empty());
     EXPECT_TRUE(CoveredRect(cam.viewProjection, 0, 720, 0, 0, 9, 9, -0.02f).Empty());
+    // Seen from below (a view mirrored in x turns the corners the other way round, as from underneath).
+    render::Mat4f mirror;
+    mirror.at(0, 0) = -1;
+    EXPECT_TRUE(CoveredRect(cam.viewProjection * mirror, 1280, 720, -9, 0, 0, 9, -0.02f).Empty());
     // A rectangle a pixel wide on screen.
     EXPECT_TRUE(CoveredRect(cam.viewProjection, 1280, 720, 4.5f, 0, 4.501f, 9, -0.02f).Empty());
 }
