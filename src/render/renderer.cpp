@@ -118,7 +118,8 @@ struct Renderer::Gpu {
     // A kind of boxes in the box look drawn instanced with their tops cut in two (meshes.h): the tops'
     // insides with the plain look, then the rims and the sides with the box look. The pixels are the box
     // look's: inside kPlainInside the rim leaves the lit colour as it is (the rim's coordinates, interpolated
-    // over other triangles, may round a level of 255 apart on a few pixels). Baked kinds keep the whole box.
+    // over other triangles, may round a level of 255 apart on a few pixels, and where a slab's side goes into
+    // the base plate the line between them may move by less than a pixel). Baked kinds keep the whole box.
     bool DrawSplitKind(const DrawList& list, Kind kind) {
         if (!splitFaces || list.Of(kind).size() > bakeThreshold) return false;
         KindBuffer& k = kinds[static_cast<int>(kind)];
