@@ -165,6 +165,17 @@ TEST(Tile, AReversedAnimationRestartsFromItsOwnBeginning) {
     EXPECT_EQ(t.Pose(), t.w.look.startPosition);
 }
 
+TEST(Tile, AStateWhoseMaterialIsMissingKeepsTheLookItHad) {
+    TileWorld t(E, false);
+    t.tile->playersMaterials[3] = nullptr;  // side 2's trail
+    t.tile->CurrentState(P1);
+    EXPECT_EQ(t.Material(), t.w.look.player1);
+    t.tile->CurrentState(T2);
+    EXPECT_EQ(t.Material(), t.w.look.player1) << "no material for the state: the look is left alone";
+    t.tile->CurrentState(P2);
+    EXPECT_EQ(t.Material(), t.w.look.player2);
+}
+
 TEST(Tile, TheBurstReadsTheStateWhenItRuns) {
     TileWorld t(E, true);
     t.tile->CurrentState(P1);

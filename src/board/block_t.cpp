@@ -9,8 +9,8 @@
 // renderer, and one frame later registers with the board.
 //
 // Assumptions: `playersMaterials` holds four materials (solid 1, solid 2, trail 1, trail 2); a missing
-// renderer, animated child, material or burst template is skipped, never dereferenced. The ledger and the
-// board may be absent (a tile outside a level scene); then nothing is credited or registered.
+// renderer, animated child, material (an empty entry) or burst template is skipped, never dereferenced. The
+// ledger and the board may be absent (a tile outside a level scene); then nothing is credited or registered.
 //
 // Algorithm and data: the switches are four-entry tables indexed by state - 1, anything outside 1..4 maps
 // to Empty; colours are a table as well. The animation is a routine that moves the visual child from one
@@ -146,7 +146,7 @@ void BlockT::PaintCube() {
             index = InstantPaint ? 1 : 3;
             break;
     }
-    if (index < 0 || static_cast<std::size_t>(index) >= playersMaterials.size()) return;
+    if (index < 0 || !playersMaterials[static_cast<std::size_t>(index)]) return;
     meshRenderer->material = playersMaterials[static_cast<std::size_t>(index)];
 }
 

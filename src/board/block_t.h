@@ -8,6 +8,7 @@
 // field.h), so that the board's checks never have to read every tile.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -67,7 +68,9 @@ class BlockT : public engine::Component {
     engine::TemplateRef paint;  // particle burst template
     Cell CurrentCell{0, 0};
     engine::MaterialRef defaultMaterial;
-    std::vector<engine::MaterialRef> playersMaterials;  // four materials
+    // Four materials, held in the tile itself (a huge board has 62,500 tiles: no list of its own on the
+    // heap).
+    std::array<engine::MaterialRef, 4> playersMaterials;
     engine::Ref<engine::MeshRenderer> meshRenderer;
     bool stateIsUp = false;
     engine::Ref<engine::GameObject> cubeToAnimate;
