@@ -32,7 +32,7 @@ MeshData BoxMesh();
 // nearly all rim) stay whole. The inside's indices come first (`insideIndices` of them), then the frame's
 // and the sides'. All are wound like the box's faces and share their edges vertex for vertex (no vertex
 // lies on another triangle's edge).
-inline constexpr float kPlainInside = 0.43f;
+inline constexpr float kPlainInside = 0.4395f;  // the rim begins at 0.44
 struct SplitBox {
     MeshData mesh;
     std::size_t insideIndices = 0;

@@ -118,7 +118,8 @@ void main() {
     color = mix(color, vPip, PipCover());
 #endif
 #if MODE == LOOK_BOX || MODE == LOOK_DIE || MODE == LOOK_MOVER
-    // A thin rim along the box's edges: the larger coordinate across the face, 1 at an edge.
+    // A thin rim along the box's edges: the larger coordinate across the face, 1 at an edge. It begins at
+    // 0.88 (a coordinate of 0.44): the plain insides of the box tops (meshes.h, kPlainInside) end before it.
     vec2 a = abs(vFace) * 2.0;
     float e = max(a.x, a.y);
 #if MODE == LOOK_MOVER
