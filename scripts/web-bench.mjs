@@ -4,8 +4,8 @@
 //     sum of the game's own four (html + js + wasm + data);
 //   - navigation to the first game frame drawn (performance.now() when the game tells the page, which counts
 //     from the navigation's start), in fresh browser contexts (nothing cached), median and worst of RUNS;
-//   - frames a second with the autopilot playing, on the default level and on the packed 250 x 250 board,
-//     counted over SECONDS of wall time after a second of warming up.
+//   - frames a second with the autopilot playing, on the default level and on the packed 10 x 10 and 250 x 250
+//     boards, counted over SECONDS of wall time after a second of warming up.
 // Usage: node scripts/web-bench.mjs [RUNS=5] [SECONDS=5]   (after scripts/web-build.sh and tests/web/run.sh
 // have installed what it needs)
 import fs from 'node:fs';
@@ -42,6 +42,7 @@ console.log(`navigation -> first game frame: median ${firsts[Math.floor(runs / 2
   `worst ${firsts[runs - 1].toFixed(0)} ms (${runs} fresh contexts: ${firsts.map((t) => t.toFixed(0)).join(', ')})`);
 
 for (const [label, query] of [['default level (First steps, 6 x 6)', '?autopilot=1'],
+  ['10 x 10 board (100 tiles)', '?levels=bench-small&autopilot=1'],
   ['250 x 250 board (62,500 tiles)', '?levels=bench&autopilot=1']]) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();

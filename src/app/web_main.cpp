@@ -13,10 +13,12 @@
 // ends the game (the page says so and how to play again).
 //
 // Page address parameters (for benchmarks and tests; the game needs none): autopilot=1 (the player's cube
-// plays by itself), seed=N, levels=bench (the packed benchmark levels instead of the game's).
+// plays by itself), seed=N, levels=bench or levels=bench-small (the packed 250 x 250 or 10 x 10 benchmark
+// board instead of the game's levels; any other value is the game's).
 //
-// Files in the build's virtual file system: /levels (the game's levels), /bench-levels, /assets (the sound
-// table), /font/DejaVuSans-Bold.ttf, and /data, the data directory kept in localStorage (web_storage.h).
+// Files in the build's virtual file system: /levels (the game's levels), /bench-levels and /bench-levels-small,
+// /assets (the sound table), /font/DejaVuSans-Bold.ttf, and /data, the data directory kept in localStorage
+// (web_storage.h).
 //
 // Assumptions: Emscripten's main loop with simulate_infinite_loop: main never returns, so everything the loop
 // uses lives on the heap for the page's whole life.
@@ -198,7 +200,10 @@ int Fail(const std::string& text) {
 }  // namespace
 
 int main() {
-    const bool bench = web::Page::QueryParameter("levels") == "bench";
+    const std::string levelsParameter = web::Page::QueryParameter("levels");
+    const char* levelDir = levelsParameter == "bench"         ? "/bench-levels"
+                           : levelsParameter == "bench-small" ? "/bench-levels-small"
+                                                              : "/levels";
     const std::string seedText = web::Page::QueryParameter("seed");
     const bool autopilot = web::Page::QueryParameter("autopilot") == "1";
 
@@ -208,7 +213,7 @@ int main() {
     if (restored < 0)
         std::fprintf(stderr, "floorclaim: %s; saves last only until the page is closed\n", error.c_str());
 
-    const auto levels = app::LoadLevelsOrReport(bench ? "/bench-levels" : "/levels", "floorclaim");
+    const auto levels = app::LoadLevelsOrReport(levelDir, "floorclaim");
     if (!levels) return Fail("the packed levels could not be read (the console lists the problems)");
 
     auto* p = new WebPlayer();  // lives as long as the page
