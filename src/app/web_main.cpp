@@ -16,9 +16,9 @@
 // plays by itself), seed=N, levels=bench or levels=bench-small (the packed 250 x 250 or 10 x 10 benchmark
 // board instead of the game's levels; any other value is the game's).
 //
-// Files in the build's virtual file system: /levels (the game's levels), /bench-levels and /bench-levels-small,
-// /assets (the sound table), /font/DejaVuSans-Bold.ttf, and /data, the data directory kept in localStorage
-// (web_storage.h).
+// Files in the build's virtual file system: /levels (the game's levels), /bench-levels and
+// /bench-levels-small, /assets (the sound table), /font/DejaVuSans-Bold.ttf, and /data, the data directory
+// kept in localStorage (web_storage.h).
 //
 // Assumptions: Emscripten's main loop with simulate_infinite_loop: main never returns, so everything the loop
 // uses lives on the heap for the page's whole life.
