@@ -1,5 +1,5 @@
-// A window rectangle that a flat, opaque world rectangle is sure to cover once drawn: the sky, drawn last
-// at the far plane, can leave it out, since every pixel in it already holds something nearer.
+// A window rectangle that a flat, opaque world rectangle is sure to cover once drawn: the sky, drawn before
+// the world, can leave it out, since every pixel in it is overwritten by something nearer.
 //
 // What it must do: given the camera's view-projection, the window's size in pixels and a horizontal
 // rectangle of the world (x0..x1 by z0..z1 at height y), give whole pixels [x0, x1) x [y0, y1) (origin
