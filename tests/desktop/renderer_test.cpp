@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "../session_fixture.h"
@@ -223,6 +224,50 @@ TEST(RendererTest, AHugeBoardBeforeItsTilesRegisterIsItsPictureWithTheFlatSlabsP
     }
 }
 
+// A level played by the autopilot in a window of its own size, for tests that draw the same frame two ways.
+struct PlayedCase {
+    const char* name;
+    const char* level;
+    int width, height;
+};
+
+constexpr const char* kTenByTen = "name: Ten\ngenerate: 10 10\nplayer: 1 1\nbot: 8 8\n";
+
+// Plays `c` for 120 frames with `seed` and calls `compare` with the renderer and the scene's draw list on
+// every `every`-th frame the camera is on; returns how many frames were compared.
+int CompareEverySampledFrame(
+    const PlayedCase& c, std::uint64_t seed, std::size_t every,
+    const std::function<void(render::Renderer&, const render::DrawList&, std::size_t frame)>& compare) {
+    Gl g(c.width, c.height);
+    EXPECT_TRUE(g.gl.Ok()) << g.gl.Error();
+    if (!g.renderer) return 0;
+    testing_support::GameWorld w({c.level});
+    scene::SessionOptions options;
+    options.scene.autopilot = true;
+    options.seed = seed;
+    w.Start(options);
+    render::SceneDrawer drawer(nullptr);
+    render::DrawList list;
+    int compared = 0;
+    std::size_t frame = 0;
+    w.E().onRender = [&] {
+        drawer.Build(w.E(), c.width, c.height, {}, kDt, list);
+        if (++frame % every != 0 || !list.cameraOn) return;
+        compare(*g.renderer, list, frame);
+        ++compared;
+    };
+    w.Frames(120);
+    w.E().onRender = nullptr;
+    return compared;
+}
+
+std::size_t DifferingBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) differing += a[i] != b[i];
+    return differing;
+}
+
 void ExpectSameInstances(const render::DrawList& a, const render::DrawList& b) {
     for (int k = 0; k < render::kKindCount; ++k) {
         const auto& x = a.instances[static_cast<std::size_t>(k)];
@@ -295,9 +340,7 @@ TEST(RendererTest, TheRetainedPathDrawsWhatAFullRedrawOfTheSameSceneDraws) {
         EXPECT_GT(partialFrames, static_cast<std::size_t>(c.frames) / 2)
             << "most frames upload only what changed";
         ASSERT_EQ(retainedPixels.size(), fullPixels.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < fullPixels.size(); ++i) differing += retainedPixels[i] != fullPixels[i];
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(DifferingBytes(retainedPixels, fullPixels), 0u);
         // The match went on meanwhile: both sides' colours are on the board.
         int blue = 0, red = 0;
         for (std::size_t i = 0; i < fullPixels.size(); i += 4) {
@@ -311,114 +354,67 @@ TEST(RendererTest, TheRetainedPathDrawsWhatAFullRedrawOfTheSameSceneDraws) {
 }
 
 TEST(RendererTest, TheSkyFirstAndLeftOutWhereTheBoardCoversGivesTheSamePixelsAsTheSkyLast) {
-    struct Case {
-        const char* name;
-        const char* level;
-        int width, height;
-    };
-    const Case cases[] = {
+    const PlayedCase cases[] = {
         {"small board", testing_support::kSmallLevel, kW, kH},
-        {"10 x 10, landscape", "name: Ten\ngenerate: 10 10\nplayer: 1 1\nbot: 8 8\n", 640, 360},
-        {"10 x 10, portrait", "name: Ten\ngenerate: 10 10\nplayer: 1 1\nbot: 8 8\n", 240, 420},
+        {"10 x 10, landscape", kTenByTen, 640, 360},
+        {"10 x 10, portrait", kTenByTen, 240, 420},
         {"huge board", "name: Huge\ngenerate: 150 150\nplayer: 1 1\nbot: 148 148\n", 640, 360},
     };
-    for (const Case& c : cases) {
+    for (const PlayedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Gl g(c.width, c.height);
-        ASSERT_TRUE(g.gl.Ok()) << g.gl.Error();
-        ASSERT_TRUE(g.renderer);
-        testing_support::GameWorld w({c.level});
-        scene::SessionOptions options;
-        options.scene.autopilot = true;
-        options.seed = 5;
-        w.Start(options);
-        render::SceneDrawer drawer(nullptr);
-        render::DrawList list;
-        int compared = 0;
-        std::size_t frame = 0;
-        w.E().onRender = [&] {
-            drawer.Build(w.E(), c.width, c.height, {}, kDt, list);
-            if (++frame % 20 != 0 || !list.cameraOn) return;
-            ASSERT_FALSE(list.covered.Empty()) << "frame " << frame;
-            g.renderer->Draw(list);
-            const int calls = g.renderer->DrawCalls();
-            const std::vector<std::uint8_t> holed = g.renderer->ReadPixels(c.width, c.height);
-            // The sky in one piece, last, at the far plane where nothing else is.
-            render::DrawList whole = list;
-            whole.covered = {};
-            g.renderer->SetSkyFirst(false);
-            g.renderer->Draw(whole);
-            g.renderer->SetSkyFirst(true);
-            EXPECT_EQ(g.renderer->DrawCalls(), calls - 3) << "the sky in four bands, or in one";
-            const std::vector<std::uint8_t> full = g.renderer->ReadPixels(c.width, c.height);
-            ASSERT_EQ(holed.size(), full.size());
-            std::size_t differing = 0;
-            for (std::size_t i = 0; i < full.size(); ++i) differing += holed[i] != full[i];
-            EXPECT_EQ(differing, 0u) << "frame " << frame;
-            ++compared;
-        };
-        w.Frames(120);
-        w.E().onRender = nullptr;
+        const int compared = CompareEverySampledFrame(
+            c, 5, 20, [&](render::Renderer& r, const render::DrawList& list, std::size_t frame) {
+                ASSERT_FALSE(list.covered.Empty()) << "frame " << frame;
+                r.Draw(list);
+                const int calls = r.DrawCalls();
+                const std::vector<std::uint8_t> holed = r.ReadPixels(c.width, c.height);
+                // The sky in one piece, last, at the far plane where nothing else is.
+                render::DrawList whole = list;
+                whole.covered = {};
+                r.SetSkyFirst(false);
+                r.Draw(whole);
+                r.SetSkyFirst(true);
+                EXPECT_EQ(r.DrawCalls(), calls - 3) << "the sky in four bands, or in one";
+                EXPECT_EQ(DifferingBytes(holed, r.ReadPixels(c.width, c.height)), 0u) << "frame " << frame;
+            });
         EXPECT_GE(compared, 4);
     }
 }
 
 TEST(RendererTest, BoxFacesDrawnAsPlainInsidesAndRimsLookAsWholeFacesDo) {
-    struct Case {
-        const char* name;
-        const char* level;
-        int width, height;
-    };
-    const Case cases[] = {
+    const PlayedCase cases[] = {
         {"small board", testing_support::kSmallLevel, kW, kH},
-        {"10 x 10", "name: Ten\ngenerate: 10 10\nplayer: 1 1\nbot: 8 8\n", 640, 360},
+        {"10 x 10", kTenByTen, 640, 360},
     };
-    for (const Case& c : cases) {
+    for (const PlayedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Gl g(c.width, c.height);
-        ASSERT_TRUE(g.gl.Ok()) << g.gl.Error();
-        ASSERT_TRUE(g.renderer);
-        testing_support::GameWorld w({c.level});
-        scene::SessionOptions options;
-        options.scene.autopilot = true;
-        options.seed = 7;
-        w.Start(options);
-        render::SceneDrawer drawer(nullptr);
-        render::DrawList list;
-        int compared = 0;
-        std::size_t frame = 0;
-        w.E().onRender = [&] {
-            drawer.Build(w.E(), c.width, c.height, {}, kDt, list);
-            if (++frame % 30 != 0 || !list.cameraOn) return;
-            g.renderer->SetSplitFaces(true);
-            g.renderer->Draw(list);
-            const int calls = g.renderer->DrawCalls();
-            const std::vector<std::uint8_t> split = g.renderer->ReadPixels(c.width, c.height);
-            g.renderer->SetSplitFaces(false);
-            g.renderer->Draw(list);
-            EXPECT_EQ(g.renderer->DrawCalls(), calls - 2)
-                << "the slabs and the walls in two parts each, or whole";
-            const std::vector<std::uint8_t> whole = g.renderer->ReadPixels(c.width, c.height);
-            ASSERT_EQ(split.size(), whole.size());
-            // Inside the rim both give the lit colour exactly; along the rim the coordinates across a face
-            // are interpolated over other triangles, so a rounding may land a level of 255 apart, on a few
-            // pixels.
-            int worst = 0;
-            std::size_t differing = 0;
-            for (std::size_t i = 0; i < whole.size(); i += 4) {
-                int d = 0;
-                for (std::size_t k = 0; k < 3; ++k)
-                    d = std::max(d, std::abs(int(split[i + k]) - int(whole[i + k])));
-                worst = std::max(worst, d);
-                differing += d > 0;
-            }
-            EXPECT_LE(worst, 1) << "frame " << frame;
-            EXPECT_LE(differing, whole.size() / 4 / 2000) << "frame " << frame;
-            ++compared;
-        };
-        w.Frames(120);
-        w.E().onRender = nullptr;
-        g.renderer->SetSplitFaces(true);
+        const int compared = CompareEverySampledFrame(
+            c, 7, 30, [&](render::Renderer& r, const render::DrawList& list, std::size_t frame) {
+                r.SetSplitFaces(true);
+                r.Draw(list);
+                const int calls = r.DrawCalls();
+                const std::vector<std::uint8_t> split = r.ReadPixels(c.width, c.height);
+                r.SetSplitFaces(false);
+                r.Draw(list);
+                r.SetSplitFaces(true);
+                EXPECT_EQ(r.DrawCalls(), calls - 2) << "the slabs and the walls in two parts each, or whole";
+                const std::vector<std::uint8_t> whole = r.ReadPixels(c.width, c.height);
+                ASSERT_EQ(split.size(), whole.size());
+                // Inside the rim both give the lit colour exactly; along the rim the coordinates across a
+                // face are interpolated over other triangles, so a rounding may land a level of 255 apart,
+                // on a few pixels.
+                int worst = 0;
+                std::size_t differing = 0;
+                for (std::size_t i = 0; i < whole.size(); i += 4) {
+                    int d = 0;
+                    for (std::size_t k = 0; k < 3; ++k)
+                        d = std::max(d, std::abs(int(split[i + k]) - int(whole[i + k])));
+                    worst = std::max(worst, d);
+                    differing += d > 0;
+                }
+                EXPECT_LE(worst, 1) << "frame " << frame;
+                EXPECT_LE(differing, whole.size() / 4 / 2000) << "frame " << frame;
+            });
         EXPECT_GE(compared, 3);
     }
 }
