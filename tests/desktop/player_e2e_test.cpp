@@ -7,7 +7,6 @@
 // These tests need xvfb-run (Debian xvfb) and Mesa; ./test installs both. Without xvfb-run they fail and say
 // so, rather than passing without having run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -22,24 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "../program_fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
+using Result = testing_support::ProgramResult;
 
+// Runs a shell command line with its standard error in its output.
 Result Shell(const std::string& cmd) {
-    Result r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::RunShell(cmd + " 2>&1");
 }
 
 bool HaveXvfb() {
