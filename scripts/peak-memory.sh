@@ -19,25 +19,16 @@ if [ ! -x "$BIN" ]; then
     cmake --preset release >/dev/null && cmake --build --preset release -j4 >/dev/null
 fi
 
+source scripts/bench-display.sh
 scratch=$(mktemp -d)
 cleanup() {
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-display=""
-for n in $(seq 200 259); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=$n; break; }
-done
-[ -n "$display" ] || { echo "peak-memory: no free X display number" >&2; exit 1; }
-taskset -c "$CORES" Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display" LP_NUM_THREADS=2
-
-mkdir -p "$scratch/250" "$scratch/10"
-printf 'name: Board 250\ngenerate: 250 250\nplayer: 1 1\nbot: 248 248\n' >"$scratch/250/01-board.level"
-printf 'name: Board 10\ngenerate: 10 10\nplayer: 1 1\nbot: 8 8\n' >"$scratch/10/01-board.level"
+start_bench_display peak-memory 200 259 "$CORES"
+write_board_level "$scratch/250" 250
+write_board_level "$scratch/10" 10
 
 # One run of the program with these arguments: its peak RSS in MB.
 peak() {

@@ -36,22 +36,14 @@ if [ ! -x "$BIN" ]; then
     cmake --preset release >/dev/null && cmake --build --preset release -j6 >/dev/null
 fi
 
+source scripts/bench-display.sh
 scratch=$(mktemp -d)
-display=""
 cleanup() {
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-for n in $(seq 140 199); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=$n; break; }
-done
-[ -n "$display" ] || { echo "side-by-side: no free X display number" >&2; exit 1; }
-taskset -c "$CORES" Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-
-export DISPLAY=":$display" LP_NUM_THREADS=2
+start_bench_display side-by-side 140 199 "$CORES"
 mkdir -p "$scratch/home" "$scratch/cache"
 
 now_ms() { date +%s%3N; }
@@ -60,9 +52,7 @@ rss_mb() { awk '/Maximum resident set size/ {printf "%.0f", $NF / 1024}' "$1"; }
 # One Floorclaim run: prints "fps p99 first_ms rss_mb".
 floorclaim_run() {
     local n=$1 frames=$2 extra=${3:-} out="$scratch/fc.log" t0
-    mkdir -p "$scratch/levels-$n"
-    printf 'name: Board %s\ngenerate: %s %s\nplayer: 1 1\nbot: %s %s\n' "$n" "$n" "$n" $((n - 2)) $((n - 2)) \
-        >"$scratch/levels-$n/01-board.level"
+    write_board_level "$scratch/levels-$n" "$n"
     t0=$(now_ms)
     MESA_SHADER_CACHE_DIR="$scratch/cache/floorclaim" /usr/bin/time -v taskset -c "$CORES" "$BIN" \
         --frame-stats "$frames" --autopilot --level-dir "$scratch/levels-$n" $extra >"$out" 2>&1 ||
