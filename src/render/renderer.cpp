@@ -315,14 +315,10 @@ void Renderer::Draw(const DrawList& list) {
             g.DrawKind(list, p.kind, *p.mesh, p.look);
             ++drawCalls_;
         }
-        if (!g.skyFirst) {
-            // The sky where nothing else is: at the far plane, behind everything, without writing depth.
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            drawSky();
-        }
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
+        // The sky where nothing else is: at the far plane, behind everything, without writing depth.
+        if (!g.skyFirst) drawSky();
         // The blob shadows, the only translucent things in the world, blended onto the tiles.
         if (!list.Of(Kind::Shadow).empty()) {
             glEnable(GL_BLEND);
