@@ -130,6 +130,53 @@ TEST_F(EngineTest, StopByHandleEndsOnlyThatRoutineAndIsHarmlessWhenRepeated) {
     EXPECT_EQ(e.LiveRoutines(), 2u);
 }
 
+// Routines of several lengths on two components: each component's list of routines stays right whatever
+// order they end, stop or start in, and deactivation stops exactly the routines of the object it reaches.
+class Counter : public engine::Component {
+  public:
+    std::vector<int> steps = std::vector<int>(8, 0);
+    engine::Routine Run(int id, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ++steps[static_cast<std::size_t>(id)];
+            co_await engine::NextFrame();
+        }
+    }
+};
+
+TEST_F(EngineTest, RoutinesOfOneComponentEndStopAndRestartInAnyOrder) {
+    auto& a = e.CreateObject("a").AddComponent<Counter>();
+    auto& b = e.CreateObject("b").AddComponent<Counter>();
+    const int lengths[] = {3, 1, 100, 2, 100};
+    engine::RoutineHandle ha[5], hb[5];
+    for (int i = 0; i < 5; ++i) {
+        ha[i] = a.StartRoutine(a.Run(i, lengths[i]));
+        hb[i] = b.StartRoutine(b.Run(i, lengths[i]));
+    }
+    EXPECT_EQ(e.LiveRoutines(), 10u);
+    Frames(3);  // 1, 3 and then 0 have ended, in that order
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a.IsRunning(ha[i]), lengths[i] == 100) << i;
+    EXPECT_EQ(e.LiveRoutines(), 4u);
+    a.StopRoutine(ha[4]);  // the last one started
+    ha[0] = a.StartRoutine(a.Run(5, 100));
+    ha[1] = a.StartRoutine(a.Run(6, 100));
+    EXPECT_EQ(e.LiveRoutines(), 5u);
+    Frames(1);
+    EXPECT_EQ(a.steps, (std::vector<int>{3, 1, 5, 2, 4, 2, 2, 0}));
+    a.gameObject().SetActive(false);  // a's three, none of b's
+    EXPECT_EQ(e.LiveRoutines(), 2u);
+    EXPECT_TRUE(b.IsRunning(hb[2]) && b.IsRunning(hb[4]));
+    Frames(2);
+    EXPECT_EQ(a.steps, (std::vector<int>{3, 1, 5, 2, 4, 2, 2, 0}));
+    EXPECT_EQ(b.steps, (std::vector<int>{3, 1, 7, 2, 7, 0, 0, 0}));
+    a.gameObject().SetActive(true);
+    a.StartRoutine(a.Run(7, 1));
+    EXPECT_EQ(e.LiveRoutines(), 3u);
+    e.Destroy(b.gameObject());
+    Frames(1);
+    EXPECT_EQ(e.LiveRoutines(), 0u);
+    EXPECT_EQ(a.steps[7], 1);
+}
+
 class Deferrer : public engine::Component {
   public:
     int calls = 0;

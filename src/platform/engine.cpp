@@ -153,8 +153,7 @@ bool Component::IsRunning(const RoutineHandle& handle) const {
 }
 
 void Component::StopAllRoutines() {
-    const auto copy = routines_;
-    for (std::uint32_t slot : copy) owner_->engine().StopRoutineSlot(slot);
+    owner_->engine().StopRoutinesOf(*this);
 }
 
 void Component::Invoke(std::string_view name, float delay, std::function<void()> fn) {
@@ -262,7 +261,6 @@ void Engine::EndBuild() {
 
 void Engine::ComponentAttached(Component& c) {
     Register(c);
-    c.drawableOrder_ = ++componentOrder_;
     if (!c.owner_->activeInHierarchy_ || c.owner_->dying_) return;
     ListDrawable(c, true);
     if (buildDepth_ > 0) {
@@ -397,7 +395,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     r.running = false;
     r.stopRequested = false;
     h.promise().slot = slot;
-    owner.routines_.push_back(slot);
+    LinkRoutine(owner, slot);
     ++liveRoutines_;
     const RoutineHandle handle{slot, r.serial};
     Resume(slot);  // the first step runs at once
@@ -455,6 +453,30 @@ bool Engine::RoutineRunning(const RoutineHandle& h) const {
            routines_[h.slot].handle && !routines_[h.slot].stopRequested;
 }
 
+// A component's routines are a list threaded through their slots (a component rarely has more than two):
+// appended at the end when started, taken out wherever they are when freed.
+void Engine::LinkRoutine(Component& owner, std::uint32_t slot) {
+    routines_[slot].next = kNoRoutine;
+    std::uint32_t* link = &owner.firstRoutine_;
+    while (*link != kNoRoutine) link = &routines_[*link].next;
+    *link = slot;
+}
+
+void Engine::UnlinkRoutine(Component& owner, std::uint32_t slot) {
+    std::uint32_t* link = &owner.firstRoutine_;
+    while (*link != kNoRoutine && *link != slot) link = &routines_[*link].next;
+    if (*link == slot) *link = routines_[slot].next;
+    routines_[slot].next = kNoRoutine;
+}
+
+void Engine::StopRoutinesOf(Component& owner) {
+    if (owner.firstRoutine_ == kNoRoutine) return;
+    // The routines owned now, in the order they were started; stopping one may free or start others.
+    std::vector<std::uint32_t> owned;
+    for (std::uint32_t s = owner.firstRoutine_; s != kNoRoutine; s = routines_[s].next) owned.push_back(s);
+    for (std::uint32_t slot : owned) StopRoutineSlot(slot);
+}
+
 void Engine::FreeRoutine(std::uint32_t slot) {
     RoutineSlot& r = routines_[slot];
     if (!r.handle) return;
@@ -462,10 +484,7 @@ void Engine::FreeRoutine(std::uint32_t slot) {
     r.handle = nullptr;
     r.serial = 0;  // wait-list entries for this slot are now stale
     r.wait = WaitKind::None;
-    if (r.owner) {
-        auto& list = r.owner->routines_;
-        list.erase(std::find(list.begin(), list.end(), slot));
-    }
+    if (r.owner) UnlinkRoutine(*r.owner, slot);
     r.owner = nullptr;
     freeRoutines_.push_back(slot);
     --liveRoutines_;
@@ -683,7 +702,12 @@ void Engine::ListDrawable(Component& c, bool listed) {
 void Engine::SettleDrawables() {
     auto before = [](const Component* a, const Component* b) {
         if (a->owner_->order_ != b->owner_->order_) return a->owner_->order_ < b->owner_->order_;
-        return a->drawableOrder_ < b->drawableOrder_;
+        // Two drawables of one object: in the order they were added, which is their order in its list.
+        for (const auto& c : a->owner_->components_) {
+            if (c.get() == a) return c.get() != b;
+            if (c.get() == b) return false;
+        }
+        return false;
     };
     auto unlisted = [](Component* c) {
         if (c->drawableListed_) return false;

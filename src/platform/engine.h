@@ -30,6 +30,7 @@
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/routine.h"
+#include "platform/small_list.h"
 #include "platform/trace.h"
 
 namespace engine {
@@ -87,7 +88,7 @@ class Transform {
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    SmallList<Transform*> children_;  // in place while there is at most one
     Vec3 localPosition_{0, 0, 0};
     Vec3 localEuler_{0, 0, 0};
     Vec3 localScale_{1, 1, 1};
@@ -130,7 +131,7 @@ class GameObject final : public Object {
     // This object first, then its children depth first; only active objects unless includeInactive.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const SmallList<std::unique_ptr<Component>>& components() const { return components_; }
 
   private:
     friend class Engine;
@@ -146,8 +147,8 @@ class GameObject final : public Object {
     Engine* engine_;
     std::string name_;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::uint64_t order_ = 0;  // creation order
+    SmallList<std::unique_ptr<Component>> components_;  // in place while there is at most one
+    std::uint64_t order_ = 0;                           // creation order
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -172,15 +173,17 @@ class Component : public Object {
 
   private:
     // The small fields first, packed after the object's slot, then the rest (a huge board has 200,000
-    // components: every byte counts).
+    // components: every byte counts; 48 bytes in all, and a derived class's first small fields fill the
+    // padding at the end).
     friend class Engine;
     friend class GameObject;
     std::uint8_t hooks_ = 0;
     DrawableKind drawable_ = DrawableKind::None;
     bool drawableListed_ = false;  // counted in the registry of drawables
     GameObject* owner_ = nullptr;
-    std::vector<std::uint32_t> routines_;  // routine slots owned
-    std::uint64_t drawableOrder_ = 0;      // the order in which it was added
+    // The routines it owns, in the order they were started: the first one's slot, each slot naming the next
+    // (Engine::RoutineSlot::next), kNoRoutine for none. No list of its own on the heap.
+    std::uint32_t firstRoutine_ = kNoRoutine;
     bool drawableInList_ = false;  // present in its kind's list (until the next settling if no longer listed)
     bool awoken_ = false;
     bool started_ = false;
@@ -376,6 +379,7 @@ class Engine {
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopRoutineSlot(std::uint32_t slot);
+    void StopRoutinesOf(Component& owner);
     bool RoutineRunning(const RoutineHandle& h) const;
     void ScheduleDeferred(Component& owner, std::string_view name, float delay, std::function<void()> fn);
     void ComponentAttached(Component& c);
@@ -396,6 +400,7 @@ class Engine {
         WaitKind wait = WaitKind::None;
         bool running = false;
         bool stopRequested = false;
+        std::uint32_t next = kNoRoutine;  // the owner's next routine, in the order they were started
     };
     struct WaitEntry {
         std::uint32_t slot;
@@ -436,6 +441,8 @@ class Engine {
     void SettleDrawables();
     void Resume(std::uint32_t slot);
     void FreeRoutine(std::uint32_t slot);
+    void LinkRoutine(Component& owner, std::uint32_t slot);
+    void UnlinkRoutine(Component& owner, std::uint32_t slot);
 
     // The slot table, grown a block at a time: entries never move, and a huge board's few hundred thousand
     // of them never need a doubled copy.
@@ -471,7 +478,7 @@ class Engine {
         bool dirty = false;
     };
     std::array<DrawableList, kDrawableKinds> drawables_;
-    std::uint64_t drawablesVersion_ = 0, componentOrder_ = 0;
+    std::uint64_t drawablesVersion_ = 0;
     std::vector<Component*> startPending_, startScratch_;
     std::vector<GameObject*> dyingObjects_;
     std::vector<Component*> dyingComponents_;

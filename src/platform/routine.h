@@ -49,6 +49,9 @@ class Routine {
     Handle handle_;
 };
 
+// A routine slot that names no routine (the end of a component's list of routines).
+inline constexpr std::uint32_t kNoRoutine = ~std::uint32_t{0};
+
 // Names a started routine. Empty (`!handle`) when no routine is held.
 struct RoutineHandle {
     std::uint32_t slot = 0;
