@@ -177,6 +177,29 @@ TEST_F(EngineTest, RoutinesOfOneComponentEndStopAndRestartInAnyOrder) {
     EXPECT_EQ(a.steps[7], 1);
 }
 
+TEST_F(EngineTest, ObjectsSharingANameKeepItWhileAnyCarriesItAndRenamingTouchesOnlyTheRenamedOne) {
+    const std::size_t before = e.NameTexts();
+    GameObject& a = e.CreateObject("Tile");
+    GameObject& b = e.CreateObject("Tile");
+    GameObject& c = e.CreateObject(std::string(40, 'x'));  // longer than any string keeps in place
+    EXPECT_EQ(e.NameTexts(), before + 2);
+    EXPECT_EQ(&a.name(), &b.name()) << "one text for both";
+    b.SetName("Slab");
+    EXPECT_EQ(a.name(), "Tile");
+    EXPECT_EQ(b.name(), "Slab");
+    a.SetName("Tile");  // to its own name
+    EXPECT_EQ(a.name(), "Tile");
+    e.Destroy(a);
+    Frames(1);
+    EXPECT_EQ(b.name(), "Slab");
+    EXPECT_EQ(c.name(), std::string(40, 'x'));
+    EXPECT_EQ(e.NameTexts(), before + 2) << "Slab and the long name";
+    e.Destroy(b);
+    e.Destroy(c);
+    Frames(1);
+    EXPECT_EQ(e.NameTexts(), before);
+}
+
 class Deferrer : public engine::Component {
   public:
     int calls = 0;

@@ -74,13 +74,18 @@ void Transform::SetLocalScale(Vec3 s) {
     MarkDirty();
 }
 
-const Mat4& Transform::LocalToWorld() const {
+Mat4 Transform::LocalToWorld() const {
     if (worldDirty_) {
         const Mat4 local = Mat4::TRS(localPosition_, localEuler_, localScale_);
-        world_ = parent_ ? parent_->LocalToWorld() * local : local;
+        const Mat4 world = parent_ ? parent_->LocalToWorld() * local : local;
+        for (int c = 0; c < 4; ++c)
+            for (int row = 0; row < 3; ++row) world_[c][row] = world.m[c][row];
         worldDirty_ = false;
     }
-    return world_;
+    Mat4 out;  // its bottom row is (0, 0, 0, 1)
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 3; ++row) out.m[c][row] = world_[c][row];
+    return out;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -115,9 +120,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 // ------------------------------------------------------------------------------------------------ GameObject
 GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+    : engine_(&engine), name_(engine.names_.Acquire(std::move(name))), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    engine_->names_.Release(name_);
+}
+
+void GameObject::SetName(std::string n) {
+    const std::string* fresh = engine_->names_.Acquire(std::move(n));
+    engine_->names_.Release(name_);
+    name_ = fresh;
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/name_pool.h"
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/routine.h"
@@ -69,7 +70,10 @@ class Transform {
     void SetPosition(Vec3 world);
     Vec3 eulerAngles() const;  // sum of the Euler angles up the chain (exact for rotations about one axis)
     Vec3 lossyScale() const;
-    const Mat4& LocalToWorld() const;
+    // The world matrix, with the bottom row (0, 0, 0, 1). Only the three rows above it are kept: they are all
+    // that anything reads (points, directions, the renderer's rows), and in a product no entry of those rows
+    // depends on the left factor's bottom row, so they come out the same to the bit as if it were kept.
+    Mat4 LocalToWorld() const;
     // Counts the changes to this transform or to one above it (a reader that keeps what it computed from the
     // world matrix compares this with the count it saw).
     std::uint32_t Changes() const { return changes_; }
@@ -92,7 +96,7 @@ class Transform {
     Vec3 localPosition_{0, 0, 0};
     Vec3 localEuler_{0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    mutable Mat4 world_;
+    mutable float world_[4][3] = {};  // the world matrix's columns without their bottom entries
     mutable bool worldDirty_ = true;
     std::uint32_t changes_ = 0;
 };
@@ -104,8 +108,8 @@ class GameObject final : public Object {
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& name() const { return *name_; }
+    void SetName(std::string n);
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Engine& engine() const { return *engine_; }
@@ -145,7 +149,7 @@ class GameObject final : public Object {
     std::uint8_t flags_ = 0;  // kKept | kHasCollider
     static constexpr std::uint8_t kKept = 1, kHasCollider = 2;
     Engine* engine_;
-    std::string name_;
+    const std::string* name_;  // held by the engine's pool of names
     Transform transform_;
     SmallList<std::unique_ptr<Component>> components_;  // in place while there is at most one
     std::uint64_t order_ = 0;                           // creation order
@@ -367,6 +371,7 @@ class Engine {
 
     // --- statistics for tests and benchmarks -------------------------------------------------------------
     std::size_t LiveRoutines() const { return liveRoutines_; }
+    std::size_t NameTexts() const { return names_.Texts(); }  // different names carried by live objects
 
     // --- internal, used by components, transforms and routines -------------------------------------------
     bool SlotHolds(std::uint32_t slot, std::uint64_t serial) const {
@@ -463,6 +468,7 @@ class Engine {
         std::vector<std::unique_ptr<SlotEntry[]>> blocks_;
         std::size_t size_ = 0;
     };
+    NamePool names_;  // before the objects: they give their names back as they go
     SlotTable slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> releasedSlots_;  // freed this frame, reusable from the next
