@@ -13,22 +13,23 @@ namespace {
 
 using engine::SmallList;
 
-template <class T>
-std::vector<T> Contents(const SmallList<T>& list) {
+template <class T, std::uint32_t N>
+std::vector<T> Contents(const SmallList<T, N>& list) {
     return std::vector<T>(list.begin(), list.end());
 }
 
-TEST(SmallListTest, RunsOfPushesAndErasuresAgreeWithAVector) {
+template <std::uint32_t N>
+void AgreeWithAVector() {
     // (seed, operations, largest length): short lists that stay in place, and longer ones on the heap.
     struct Case {
         unsigned seed;
         int operations;
         std::size_t longest;
     };
-    const Case cases[] = {{1, 200, 1}, {2, 200, 2}, {3, 500, 5}, {4, 2000, 40}};
+    const Case cases[] = {{1, 200, 1}, {2, 200, 2}, {3, 500, 3}, {4, 500, 5}, {5, 2000, 40}};
     for (const Case& c : cases) {
         std::mt19937 rng(c.seed);
-        SmallList<long> list;
+        SmallList<long, N> list;
         std::vector<long> want;
         for (int op = 0; op < c.operations; ++op) {
             if (want.size() < c.longest && (want.empty() || rng() % 3 != 0)) {
@@ -41,17 +42,22 @@ TEST(SmallListTest, RunsOfPushesAndErasuresAgreeWithAVector) {
                 want.erase(want.begin() + static_cast<std::ptrdiff_t>(at));
                 ASSERT_EQ(next - list.begin(), static_cast<std::ptrdiff_t>(at));
             }
-            ASSERT_EQ(Contents(list), want) << "seed " << c.seed << ", operation " << op;
+            ASSERT_EQ(Contents(list), want) << N << " in place, seed " << c.seed << ", operation " << op;
             ASSERT_EQ(list.size(), want.size());
             ASSERT_EQ(list.empty(), want.empty());
             if (!want.empty()) {
                 ASSERT_EQ(list.back(), want.back());
             }
         }
-        const SmallList<long> copy(list);
+        const SmallList<long, N> copy(list);
         list.push_back(-1);
         EXPECT_EQ(Contents(copy), want) << "a copy does not see later changes";
     }
+}
+
+TEST(SmallListTest, RunsOfPushesAndErasuresAgreeWithAVector) {
+    AgreeWithAVector<1>();
+    AgreeWithAVector<2>();
 }
 
 TEST(SmallListTest, OwnedElementsAreDestroyedOnceWhetherErasedOrLeftToTheList) {
@@ -63,7 +69,7 @@ TEST(SmallListTest, OwnedElementsAreDestroyedOnceWhetherErasedOrLeftToTheList) {
     for (int n : {0, 1, 2, 3, 9}) {
         int live = 0;
         {
-            SmallList<std::unique_ptr<Tracked>> list;
+            SmallList<std::unique_ptr<Tracked>, 2> list;
             for (int i = 0; i < n; ++i) list.push_back(std::make_unique<Tracked>(&live));
             EXPECT_EQ(live, n);
             if (n > 1) {

@@ -61,9 +61,11 @@ class BlockT : public engine::Component {
     static inline thread_local bool InstantPaint = false;
 
     // --- fields ---
+    // The small ones first, in the padding at the end of the component (a huge board has 62,500 tiles).
+    bool StickManOnWay = false;
+    bool stateIsUp = false;
     BlockState _currentState = BlockState::Empty;  // authored start state; written only through CurrentState
     engine::Ref<CubeMovement> PlayerOnWay;
-    bool StickManOnWay = false;
     BonusRef ContainBonus{this};
     engine::TemplateRef paint;  // particle burst template
     Cell CurrentCell{0, 0};
@@ -72,7 +74,6 @@ class BlockT : public engine::Component {
     // heap).
     std::array<engine::MaterialRef, 4> playersMaterials;
     engine::Ref<engine::MeshRenderer> meshRenderer;
-    bool stateIsUp = false;
     engine::Ref<engine::GameObject> cubeToAnimate;
     engine::Vec3 startPosition{0, 0, 0}, startScale{1, 1, 1};
     engine::Vec3 endPosition{0, 0, 0}, endScale{1, 1, 1};

@@ -135,7 +135,7 @@ class GameObject final : public Object {
     // This object first, then its children depth first; only active objects unless includeInactive.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
-    const SmallList<std::unique_ptr<Component>>& components() const { return components_; }
+    const SmallList<std::unique_ptr<Component>, 2>& components() const { return components_; }
 
   private:
     friend class Engine;
@@ -151,8 +151,8 @@ class GameObject final : public Object {
     Engine* engine_;
     const std::string* name_;  // held by the engine's pool of names
     Transform transform_;
-    SmallList<std::unique_ptr<Component>> components_;  // in place while there is at most one
-    std::uint64_t order_ = 0;                           // creation order
+    SmallList<std::unique_ptr<Component>, 2> components_;  // in place while there are at most two
+    std::uint64_t order_ = 0;                              // creation order
 };
 
 // ---------------------------------------------------------------------------------------------------------

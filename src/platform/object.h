@@ -41,8 +41,9 @@ bool SlotHolds(std::uint32_t slot, std::uint64_t serial);
 // That object, or nullptr when the slot no longer holds it.
 Object* SlotObject(std::uint32_t slot, std::uint64_t serial);
 
-// A reference keeps only the slot and the serial (16 bytes): the object is found through the slot table, so
-// a huge board's many references to tiles, renderers and objects cost no pointer each.
+// A reference keeps only the slot and the serial, in 12 bytes of three 32-bit halves (no padding, and a map
+// entry of a cell and a reference is 24 bytes, not 32): the object is found through the slot table, so a
+// huge board's many references to tiles, renderers and objects cost no pointer each.
 template <class T>
 class Ref {
   public:
@@ -51,36 +52,41 @@ class Ref {
     Ref(T* object) {  // NOLINT: implicit on purpose, `field = this` reads like the game's own code
         if (object) {
             slot_ = object->Slot();
-            serial_ = object->Serial();
+            SetSerial(object->Serial());
         }
     }
     template <class U>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
     // The object, or nullptr when it was destroyed or never set.
-    T* Get() const { return serial_ != 0 ? static_cast<T*>(SlotObject(slot_, serial_)) : nullptr; }
-    explicit operator bool() const { return serial_ != 0 && SlotHolds(slot_, serial_); }
+    T* Get() const { return Set() ? static_cast<T*>(SlotObject(slot_, Serial())) : nullptr; }
+    explicit operator bool() const { return Set() && SlotHolds(slot_, Serial()); }
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }
 
     // Same target (both dead counts as the same only when both were never set).
-    bool operator==(const Ref& o) const { return serial_ == o.serial_; }
-    bool operator==(const T* o) const { return o ? serial_ == o->Serial() : serial_ == 0; }
-    std::uint64_t Serial() const { return serial_; }
+    bool operator==(const Ref& o) const { return serialLow_ == o.serialLow_ && serialHigh_ == o.serialHigh_; }
+    bool operator==(const T* o) const { return o ? Serial() == o->Serial() : !Set(); }
+    std::uint64_t Serial() const { return (static_cast<std::uint64_t>(serialHigh_) << 32) | serialLow_; }
     void Reset() { *this = Ref(); }
 
   private:
+    bool Set() const { return (serialLow_ | serialHigh_) != 0; }
+    void SetSerial(std::uint64_t serial) {
+        serialLow_ = static_cast<std::uint32_t>(serial);
+        serialHigh_ = static_cast<std::uint32_t>(serial >> 32);
+    }
     T& Checked() const {
         T* p = Get();
         if (!p) {
             std::fprintf(stderr, "engine: use of a destroyed or absent object (serial %llu)\n",
-                         static_cast<unsigned long long>(serial_));
+                         static_cast<unsigned long long>(Serial()));
             std::abort();
         }
         return *p;
     }
-    std::uint64_t serial_ = 0;
     std::uint32_t slot_ = 0;
+    std::uint32_t serialLow_ = 0, serialHigh_ = 0;
 };
 
 }  // namespace engine

@@ -1,15 +1,15 @@
-// A list that holds its first element in place: a scene object's children and its components.
+// A list that holds its first N elements in place: a scene object's children and its components.
 //
-// What it must do: keep elements in order (push_back, erase in place, index, iterate), in 16 bytes, without
-// a heap block while it holds at most one element. A huge board has 125,000 scene objects; almost every one
-// has one component or two and no child or one, so a plain vector's 24 bytes and its smallest heap block
-// (32 bytes for a single pointer) are most of what their lists cost.
+// What it must do: keep elements in order (push_back, erase in place, index, iterate), in 8 + 8 N bytes,
+// without a heap block while it holds at most N elements. A huge board has 125,000 scene objects; almost
+// every one has one component or two and no child or one, so a plain vector's 24 bytes and its smallest heap
+// block (32 bytes for one or two pointers) are most of what their lists cost.
 //
 // Assumptions: T is pointer-sized or smaller and moves without throwing (raw and unique pointers); the
 // list's length stays below 2^32.
 //
-// Data structure: a union of one element in place and a pointer to a heap array, a length and a capacity.
-// A capacity of 1 means the element is in place; more means the heap array. Iterators are plain pointers,
+// Data structure: a union of N elements in place and a pointer to a heap array, a length and a capacity.
+// A capacity of N means the elements are in place; more means the heap array. Iterators are plain pointers,
 // valid until the next push_back or erase (as a vector's).
 #pragma once
 
@@ -22,9 +22,9 @@
 
 namespace engine {
 
-template <class T>
+template <class T, std::uint32_t N = 1>
 class SmallList {
-    static_assert(sizeof(T) <= sizeof(void*) && std::is_nothrow_move_constructible_v<T>);
+    static_assert(N >= 1 && sizeof(T) <= sizeof(void*) && std::is_nothrow_move_constructible_v<T>);
 
   public:
     SmallList() {}
@@ -35,7 +35,7 @@ class SmallList {
     SmallList& operator=(const SmallList&) = delete;
     ~SmallList() {
         Clear();
-        if (cap_ > 1) std::allocator<T>().deallocate(u_.heap, cap_);
+        if (cap_ > N) std::allocator<T>().deallocate(u_.heap, cap_);
     }
 
     std::size_t size() const { return size_; }
@@ -49,7 +49,7 @@ class SmallList {
     T& back() { return Data()[size_ - 1]; }
 
     void push_back(T value) {
-        if (size_ == cap_) Reserve(cap_ == 0 ? 1 : 2 * cap_);
+        if (size_ == cap_) Reserve(cap_ == 0 ? N : 2 * cap_);
         ::new (static_cast<void*>(Data() + size_)) T(std::move(value));
         ++size_;
     }
@@ -63,8 +63,8 @@ class SmallList {
     }
 
   private:
-    T* Data() { return cap_ > 1 ? u_.heap : &u_.one; }
-    const T* Data() const { return cap_ > 1 ? u_.heap : &u_.one; }
+    T* Data() { return cap_ > N ? u_.heap : u_.in; }
+    const T* Data() const { return cap_ > N ? u_.heap : u_.in; }
     void Clear() {
         T* data = Data();
         for (std::uint32_t i = 0; i < size_; ++i) data[i].~T();
@@ -72,8 +72,8 @@ class SmallList {
     }
     void Reserve(std::uint32_t want) {
         if (want <= cap_) return;
-        if (want == 1) {
-            cap_ = 1;  // the place of the one element
+        if (want <= N) {
+            cap_ = N;  // the places in the list itself
             return;
         }
         T* fresh = std::allocator<T>().allocate(want);
@@ -82,7 +82,7 @@ class SmallList {
             ::new (static_cast<void*>(fresh + i)) T(std::move(old[i]));
             old[i].~T();
         }
-        if (cap_ > 1) std::allocator<T>().deallocate(u_.heap, cap_);
+        if (cap_ > N) std::allocator<T>().deallocate(u_.heap, cap_);
         u_.heap = fresh;
         cap_ = want;
     }
@@ -90,7 +90,7 @@ class SmallList {
     union U {
         U() {}
         ~U() {}
-        T one;
+        T in[N];
         T* heap;
     } u_;
     std::uint32_t size_ = 0;
