@@ -66,6 +66,14 @@ struct Renderer::Gpu {
     std::vector<ShapeGpu> shapeScratch;
     std::vector<TextGpu> textScratch;
     std::size_t uploaded = 0;  // in this Draw
+    // The programs drawn with so far. A driver that makes a program's machine code at its first draw (Mesa's
+    // llvmpipe makes the fragment code and the triangle set-up for its inputs then, several milliseconds
+    // each) does so on this thread, while the GPU (llvmpipe's own threads) would wait for the frame's
+    // end: the work queued before such a draw is flushed first, so that it is drawn meanwhile. Only the
+    // first frames have first draws; later frames are never flushed early.
+    std::vector<GLuint> drawnWith;
+    bool flushFirstDraws = true;
+    int firstDrawFlushes = 0;
 
     ~Gpu() {
         for (GLuint p : lit)
@@ -80,6 +88,18 @@ struct Renderer::Gpu {
         GLuint bufs[4] = {uiCorners, uiIndices, shapeInstances, textInstances};
         glDeleteBuffers(4, bufs);
         for (auto& [id, a] : atlases) glDeleteTextures(1, &a.texture);
+    }
+
+    // glUseProgram, with the flush above before a program's first draw.
+    void Use(GLuint program) {
+        if (std::find(drawnWith.begin(), drawnWith.end(), program) == drawnWith.end()) {
+            drawnWith.push_back(program);
+            if (flushFirstDraws) {
+                glFlush();
+                ++firstDrawFlushes;
+            }
+        }
+        glUseProgram(program);
     }
 
     // The baked program of a look, linked the first time a kind is baked with it: most boards never bake
@@ -109,7 +129,7 @@ struct Renderer::Gpu {
         k.Update(list, kind, mesh, look, bake);
         uploaded += k.LastUploaded();
         const int l = static_cast<int>(look);
-        glUseProgram(bake ? baked[l] : lit[l]);
+        Use(bake ? baked[l] : lit[l]);
         glUniformMatrix4fv(bake ? bakedViewProj[l] : litViewProj[l], 1, GL_FALSE,
                            list.camera.viewProjection.m.data());
         k.Draw();
@@ -127,10 +147,10 @@ struct Renderer::Gpu {
         uploaded += k.LastUploaded();
         const int plain = static_cast<int>(Look::Plain), rim = static_cast<int>(Look::Box);
         const float* vp = list.camera.viewProjection.m.data();
-        glUseProgram(lit[plain]);
+        Use(lit[plain]);
         glUniformMatrix4fv(litViewProj[plain], 1, GL_FALSE, vp);
         k.DrawIndices(0, splitInside);
-        glUseProgram(lit[rim]);
+        Use(lit[rim]);
         glUniformMatrix4fv(litViewProj[rim], 1, GL_FALSE, vp);
         k.DrawIndices(splitInside, static_cast<std::size_t>(splitBox.indexCount) - splitInside);
         return true;
@@ -248,7 +268,7 @@ void Renderer::Draw(const DrawList& list) {
         glClear(GL_DEPTH_BUFFER_BIT);
         // The sky, outside the window rectangle the board surely covers (list.covered).
         auto drawSky = [&] {
-            glUseProgram(g.background);
+            g.Use(g.background);
             glUniform3f(g.bgTop, 0.80f, 0.88f, 0.97f);
             glUniform3f(g.bgBottom, 0.95f, 0.93f, 0.98f);
             glBindVertexArray(g.emptyVao);
@@ -328,7 +348,7 @@ void Renderer::Draw(const DrawList& list) {
             KindBuffer& k = g.kinds[static_cast<int>(Kind::Shadow)];
             k.Update(list, Kind::Shadow, g.quad, Look::Smooth, false);
             g.uploaded += k.LastUploaded();
-            glUseProgram(g.shadow);
+            g.Use(g.shadow);
             glUniformMatrix4fv(g.shadowViewProj, 1, GL_FALSE, list.camera.viewProjection.m.data());
             k.Draw();
             ++drawCalls_;
@@ -348,7 +368,7 @@ void Renderer::Draw(const DrawList& list) {
             g.shapeScratch.push_back({{s.box.x0, s.box.y0, s.box.x1, s.box.y1},
                                       {s.color.r, s.color.g, s.color.b, s.color.a},
                                       {s.radius, s.border}});
-        glUseProgram(g.shape);
+        g.Use(g.shape);
         glUniform2f(g.shapeScreen, static_cast<float>(w), static_cast<float>(h));
         glBindVertexArray(g.uiVao);
         Upload(g.shapeInstances, g.shapeCapacity, g.shapeScratch.data(),
@@ -379,7 +399,7 @@ void Renderer::Draw(const DrawList& list) {
                                      {gq.u0, gq.v0, gq.u1, gq.v1},
                                      {q.color.r, q.color.g, q.color.b, q.color.a}});
         }
-        glUseProgram(g.text);
+        g.Use(g.text);
         glUniform2f(g.textScreen, static_cast<float>(w), static_cast<float>(h));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex.texture);
@@ -420,6 +440,14 @@ void Renderer::SetSplitFaces(bool on) {
 
 void Renderer::SetSkyFirst(bool on) {
     gpu_->skyFirst = on;
+}
+
+void Renderer::SetFlushBeforeFirstDraws(bool on) {
+    gpu_->flushFirstDraws = on;
+}
+
+int Renderer::FirstDrawFlushes() const {
+    return gpu_->firstDrawFlushes;
 }
 
 void Renderer::Finish() {

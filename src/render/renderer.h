@@ -24,7 +24,8 @@
 // Order of a frame under a camera: the depth cleared, the sky without the depth test outside the window
 // rectangle the base plate surely covers, opaque kinds front to back with the depth test (what stands on the
 // board, the board, the walls and the base plate), overwriting the sky wherever they are; the blended blob
-// shadows, then the interface.
+// shadows, then the interface. Before the first draw with each program what is queued is flushed, so that
+// a driver that compiles at that draw (llvmpipe) draws the frame so far meanwhile: in the first frames only.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,11 @@ class Renderer {
     // The sky drawn first without the depth test (on by default), or last at the far plane where nothing
     // else is (tests draw a scene both ways).
     void SetSkyFirst(bool on);
+    // What is queued is flushed before the first draw with each program (on by default: a driver that
+    // compiles at the first draw then draws the queued work meanwhile; tests draw the first frames both
+    // ways), and how many times that happened.
+    void SetFlushBeforeFirstDraws(bool on);
+    int FirstDrawFlushes() const;
     // Instances, baked instances and board texels uploaded by the last Draw (tests of the retained path).
     std::size_t Uploaded() const { return uploaded_; }
     // Draw calls issued by the last Draw (for tests and the frame statistics).

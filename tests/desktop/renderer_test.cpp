@@ -4,7 +4,8 @@
 // (instances kept between frames, only changes uploaded) gives the same instances and the same pixels as
 // a full redraw of the same scene, on a small board and on a huge one drawn as its picture; the sky drawn
 // first and left out of the rectangle the board covers gives the same pixels as the sky drawn last
-// everywhere; and boxes whose tops' insides are drawn plain look as boxes drawn whole do.
+// everywhere; boxes whose tops' insides are drawn plain look as boxes drawn whole do; and flushing before
+// each program's first draw (the first frames only) changes no pixel.
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -420,3 +421,62 @@ TEST(RendererTest, BoxFacesDrawnAsPlainInsidesAndRimsLookAsWholeFacesDo) {
 }
 
 }  // namespace
+
+// The first frames of a played level, with the interface's text, drawn by a renderer that flushes before
+// each program's first draw and by one that never does: the same pixels in every frame, the dark first
+// one (the camera off, only the interface) included. Each program is flushed for once, before its first
+// draw: most of them in the first frames, none when a frame is drawn again.
+TEST(RendererTest, FlushingBeforeEachProgramsFirstDrawChangesNoPixelAndHappensOncePerProgram) {
+    std::string fontError;
+    std::unique_ptr<render::Font> font =
+        render::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", fontError);
+    ASSERT_TRUE(font) << fontError << " (fonts-dejavu-core provides the font; ./test installs it)";
+    const PlayedCase cases[] = {
+        {"small board", testing_support::kSmallLevel, kW, kH},
+        {"10 x 10", kTenByTen, 640, 360},
+    };
+    for (const PlayedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gl g(c.width, c.height);
+        ASSERT_TRUE(g.gl.Ok()) << g.gl.Error();
+        ASSERT_TRUE(g.renderer);
+        std::string error;
+        auto unflushed = render::Renderer::Create(error);
+        ASSERT_TRUE(unflushed) << error;
+        unflushed->SetFlushBeforeFirstDraws(false);
+        testing_support::GameWorld w({c.level});
+        scene::SessionOptions options;
+        options.scene.autopilot = true;
+        options.seed = 11;
+        w.Start(options);
+        render::SceneDrawer drawer(font.get());
+        render::DrawList list;
+        std::size_t frame = 0, darkFrames = 0, textFrames = 0;
+        std::vector<int> flushes;  // the flushing renderer's count after each frame
+        w.E().onRender = [&] {
+            ++frame;
+            drawer.Build(w.E(), c.width, c.height, {}, kDt, list);
+            g.renderer->Draw(list);
+            flushes.push_back(g.renderer->FirstDrawFlushes());
+            if (frame > 8 && frame % 20 != 0) return;
+            const std::vector<std::uint8_t> flushed = g.renderer->ReadPixels(c.width, c.height);
+            unflushed->Draw(list);
+            EXPECT_EQ(DifferingBytes(flushed, unflushed->ReadPixels(c.width, c.height)), 0u)
+                << "frame " << frame;
+            darkFrames += !list.cameraOn;
+            textFrames += !list.texts.empty();
+        };
+        w.Frames(60);
+        w.E().onRender = nullptr;
+        EXPECT_EQ(darkFrames, 1u) << "the first frame, before the camera is on, is among those compared";
+        EXPECT_GT(textFrames, 0u);
+        EXPECT_EQ(unflushed->FirstDrawFlushes(), 0);
+        ASSERT_EQ(flushes.size(), 60u);
+        EXPECT_GE(flushes[0], 2) << "the first frame flushes before its shapes and its text";
+        EXPECT_GT(flushes[2], flushes[0]) << "the board's programs flush at their first draws";
+        // Six looks, the shadows, the sky, the shapes and the text: ten programs, each flushed for once.
+        EXPECT_LE(flushes.back(), 10) << "once for each program at most";
+        g.renderer->Draw(list);
+        EXPECT_EQ(g.renderer->FirstDrawFlushes(), flushes.back()) << "a frame drawn again flushes nothing";
+    }
+}
