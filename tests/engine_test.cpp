@@ -200,6 +200,40 @@ TEST_F(EngineTest, ObjectsSharingANameKeepItWhileAnyCarriesItAndRenamingTouchesO
     EXPECT_EQ(e.NameTexts(), before);
 }
 
+// A board's worth of routines at once (every tile's first-frame routine) leaves no table of that size
+// behind, and routines stopped while waiting, whose slots were given back, are simply gone from their waits.
+TEST_F(EngineTest, TheRoutineTableShrinksAgainAfterAWaveOfRoutinesAndStaleWaitsAreDropped) {
+    std::vector<Counter*> counters;
+    for (int i = 0; i < 60; ++i) counters.push_back(&e.CreateObject("c").AddComponent<Counter>());
+    for (Counter* c : counters)
+        for (int k = 0; k < 100; ++k) c->StartRoutine(c->Run(0, 1));
+    const engine::RoutineHandle keeper = counters[0]->StartRoutine(counters[0]->Run(1, 1000));
+    EXPECT_EQ(e.LiveRoutines(), 6001u);
+    EXPECT_GE(e.RoutineSlots(), 6001u);
+    Frames(1);
+    EXPECT_EQ(e.LiveRoutines(), 1u);
+    EXPECT_LT(e.RoutineSlots(), 6001u);
+    EXPECT_TRUE(counters[0]->IsRunning(keeper));
+
+    // A deferred call (after the frame's routine phase) starts a wave that waits for the next frame, and
+    // the component goes at once: the wave's slots are free, the table shrinks at the end of the frame, and
+    // the next frame's wait list still names those slots.
+    Counter& doomed = *counters[1];
+    doomed.Invoke("Wave", 0, [&doomed] {
+        for (int k = 0; k < 6000; ++k) doomed.StartRoutine(doomed.Run(2, 1000));
+        engine::Destroy(doomed.gameObject());
+    });
+    Frames(1);
+    EXPECT_EQ(e.LiveRoutines(), 1u);
+    EXPECT_LT(e.RoutineSlots(), 6001u);
+    Frames(2);
+    EXPECT_EQ(e.LiveRoutines(), 1u);
+    EXPECT_EQ(counters[0]->steps[1], 5);
+    const engine::RoutineHandle later = counters[2]->StartRoutine(counters[2]->Run(3, 2));
+    EXPECT_TRUE(counters[2]->IsRunning(later));
+    EXPECT_EQ(e.LiveRoutines(), 2u);
+}
+
 class Deferrer : public engine::Component {
   public:
     int calls = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <functional>
 
 #include "platform/physics.h"
 
@@ -15,6 +16,15 @@ namespace {
 thread_local Engine* g_current = nullptr;
 std::atomic<std::uint64_t> g_serial{0};
 constexpr double kTimeEpsilon = 1e-9;  // frame times are sums of float steps
+
+// Working lists keep their storage from frame to frame, but one that grew for a whole board's worth of
+// entries (the first frames of a huge board: every tile's first-frame hook, routine and collider) gives it
+// back once it is mostly unused, so that what a board needed once is not held for the rest of the run.
+constexpr std::size_t kKeptCapacity = 4096;
+template <class V>
+void GiveBackSpare(V& list) {
+    if (list.capacity() > kKeptCapacity && list.size() * 4 < list.capacity()) list.shrink_to_fit();
+}
 }  // namespace
 
 bool SlotHolds(std::uint32_t slot, std::uint64_t serial) {
@@ -189,9 +199,10 @@ Engine::Engine(std::uint64_t seed) : rng_(seed), physics_(std::make_unique<Physi
 
 Engine::~Engine() {
     g_current = this;  // components' destructors may resolve references
-    for (auto& r : routines_)
+    routines_.ForEach([](RoutineSlot& r) {
         if (r.handle) r.handle.destroy();  // routines go before their owners
-    routines_.clear();
+    });
+    routines_.Clear();
     objects_.clear();
     physics_.reset();
     g_current = previous_;
@@ -392,14 +403,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
         h.destroy();
         return {};
     }
-    std::uint32_t slot;
-    if (!freeRoutines_.empty()) {
-        slot = freeRoutines_.back();
-        freeRoutines_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(routines_.size());
-        routines_.push_back({});
-    }
+    const std::uint32_t slot = routines_.Take();
     RoutineSlot& r = routines_[slot];
     r.handle = h;
     r.owner = &owner;
@@ -421,7 +425,7 @@ void Engine::Resume(std::uint32_t slot) {
     r.wait = WaitKind::None;
     Routine::Handle h = r.handle;
     h.resume();
-    RoutineSlot& after = routines_[slot];  // the vector may have grown inside the step
+    RoutineSlot& after = routines_[slot];
     after.running = false;
     if (after.handle.done() || after.stopRequested) FreeRoutine(slot);
 }
@@ -447,7 +451,7 @@ void Engine::SuspendRoutine(std::uint32_t slot, WaitKind kind, float seconds) {
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
-    if (handle.slot >= routines_.size() || routines_[handle.slot].serial != handle.serial) return;
+    if (!routines_.Has(handle.slot) || routines_[handle.slot].serial != handle.serial) return;
     StopRoutineSlot(handle.slot);
 }
 
@@ -462,8 +466,8 @@ void Engine::StopRoutineSlot(std::uint32_t slot) {
 }
 
 bool Engine::RoutineRunning(const RoutineHandle& h) const {
-    return h && h.slot < routines_.size() && routines_[h.slot].serial == h.serial &&
-           routines_[h.slot].handle && !routines_[h.slot].stopRequested;
+    return h && routines_.Has(h.slot) && routines_[h.slot].serial == h.serial && routines_[h.slot].handle &&
+           !routines_[h.slot].stopRequested;
 }
 
 // A component's routines are a list threaded through their slots (a component rarely has more than two):
@@ -499,7 +503,7 @@ void Engine::FreeRoutine(std::uint32_t slot) {
     r.wait = WaitKind::None;
     if (r.owner) UnlinkRoutine(*r.owner, slot);
     r.owner = nullptr;
-    freeRoutines_.push_back(slot);
+    routines_.Give(slot);
     --liveRoutines_;
     h.destroy();
 }
@@ -509,6 +513,7 @@ void Engine::ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>
     scratch.clear();
     scratch.swap(live);  // waits made while resuming go to the fresh live list, for a later frame
     for (const WaitEntry& e : scratch) {
+        if (!routines_.Has(e.slot)) continue;  // stopped, and its block given back since
         const RoutineSlot& r = routines_[e.slot];
         if (r.serial != e.serial || !r.handle) continue;  // stopped or ended
         if ((laterFrameOnly && e.frame >= frame_) || (timed && time_ + kTimeEpsilon < r.wakeAt)) {
@@ -518,6 +523,61 @@ void Engine::ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>
         Resume(e.slot);
     }
     scratch.clear();
+    GiveBackSpare(scratch);
+    GiveBackSpare(live);
+}
+
+std::uint32_t Engine::RoutineTable::Take() {
+    if (free_.empty()) {
+        // A new block, in the first place without one.
+        std::size_t b = 0;
+        while (b < blocks_.size() && blocks_[b]) ++b;
+        if (b == blocks_.size()) {
+            blocks_.emplace_back();
+            taken_.push_back(0);
+        }
+        blocks_[b] = std::make_unique<RoutineSlot[]>(kBlock);
+        const auto first = static_cast<std::uint32_t>(b << kBlockBits);
+        for (std::uint32_t i = 0; i < kBlock; ++i) free_.push_back(first + i);
+        std::make_heap(free_.begin(), free_.end(), std::greater<>());
+    }
+    std::pop_heap(free_.begin(), free_.end(), std::greater<>());
+    const std::uint32_t slot = free_.back();
+    free_.pop_back();
+    ++taken_[slot >> kBlockBits];
+    return slot;
+}
+
+void Engine::RoutineTable::Give(std::uint32_t slot) {
+    --taken_[slot >> kBlockBits];
+    free_.push_back(slot);
+    std::push_heap(free_.begin(), free_.end(), std::greater<>());
+}
+
+void Engine::RoutineTable::GiveBackEmptyBlocks() {
+    if (free_.size() <= kKeptCapacity) return;
+    bool gave = false;
+    for (std::size_t b = 0; b < blocks_.size(); ++b)
+        if (blocks_[b] && taken_[b] == 0) {
+            blocks_[b].reset();
+            gave = true;
+        }
+    if (!gave) return;
+    free_.erase(std::remove_if(free_.begin(), free_.end(), [this](std::uint32_t slot) { return !Has(slot); }),
+                free_.end());
+    std::make_heap(free_.begin(), free_.end(), std::greater<>());
+    while (!blocks_.empty() && !blocks_.back()) {
+        blocks_.pop_back();
+        taken_.pop_back();
+    }
+    GiveBackSpare(free_);
+}
+
+std::size_t Engine::RoutineTable::Slots() const {
+    std::size_t n = 0;
+    for (const auto& block : blocks_)
+        if (block) n += kBlock;
+    return n;
 }
 
 // --- deferred calls -------------------------------------------------------------------------------------
@@ -570,6 +630,8 @@ void Engine::RunStartPass() {
         }
     }
     startScratch_.clear();
+    GiveBackSpare(startScratch_);
+    GiveBackSpare(startPending_);
 }
 
 void Engine::RunFrameTicks() {
@@ -630,6 +692,7 @@ void Engine::Step(float dt) {
     ResumeWaitList(endOfFrame_, endOfFrameScratch_, false, false);
     // 10. Destruction.
     RunDestruction();
+    routines_.GiveBackEmptyBlocks();
     input_.ClearFrameEdges();
     inFrame_ = false;
 }
@@ -741,6 +804,9 @@ void Engine::SettleDrawables() {
                    std::back_inserter(list.scratch), before);
         list.sorted.swap(list.scratch);
         list.added.clear();
+        GiveBackSpare(list.added);
+        list.scratch.clear();
+        GiveBackSpare(list.scratch);
     }
 }
 

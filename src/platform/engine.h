@@ -371,7 +371,8 @@ class Engine {
 
     // --- statistics for tests and benchmarks -------------------------------------------------------------
     std::size_t LiveRoutines() const { return liveRoutines_; }
-    std::size_t NameTexts() const { return names_.Texts(); }  // different names carried by live objects
+    std::size_t RoutineSlots() const { return routines_.Slots(); }  // the routine table's slots, live or free
+    std::size_t NameTexts() const { return names_.Texts(); }        // different names carried by live objects
 
     // --- internal, used by components, transforms and routines -------------------------------------------
     bool SlotHolds(std::uint32_t slot, std::uint64_t serial) const {
@@ -490,8 +491,45 @@ class Engine {
     std::vector<Component*> dyingComponents_;
     std::vector<PendingDestroy> delayedDestroy_;
 
-    std::vector<RoutineSlot> routines_;
-    std::vector<std::uint32_t> freeRoutines_;
+    // The routine slots, a block of 1,024 at a time. A new routine takes the lowest free slot, so the live
+    // ones gather in the first blocks and a block that a wave of routines needed once (every tile's
+    // first-frame routine on a huge board) empties and is given back; a slot keeps its place while it lives.
+    class RoutineTable {
+      public:
+        static constexpr std::uint32_t kBlockBits = 10, kBlock = 1u << kBlockBits;
+        // Whether the slot is in a block that is there (a stale handle's or wait's slot may not be).
+        bool Has(std::uint32_t slot) const {
+            const std::size_t b = slot >> kBlockBits;
+            return b < blocks_.size() && blocks_[b] != nullptr;
+        }
+        RoutineSlot& operator[](std::uint32_t slot) {
+            return blocks_[slot >> kBlockBits][slot & (kBlock - 1)];
+        }
+        const RoutineSlot& operator[](std::uint32_t slot) const {
+            return blocks_[slot >> kBlockBits][slot & (kBlock - 1)];
+        }
+        std::uint32_t Take();           // the lowest free slot, in a new block when none is free
+        void Give(std::uint32_t slot);  // the slot is free again
+        void GiveBackEmptyBlocks();     // when many slots are free: the blocks without a live routine go
+        std::size_t Slots() const;      // slots in the blocks that are there
+        template <class F>
+        void ForEach(F&& f) {
+            for (auto& block : blocks_)
+                if (block)
+                    for (std::uint32_t i = 0; i < kBlock; ++i) f(block[i]);
+        }
+        void Clear() {
+            blocks_.clear();
+            taken_.clear();
+            free_.clear();
+        }
+
+      private:
+        std::vector<std::unique_ptr<RoutineSlot[]>> blocks_;
+        std::vector<std::uint32_t> taken_;  // per block, the slots taken
+        std::vector<std::uint32_t> free_;   // a heap: the lowest free slot first
+    };
+    RoutineTable routines_;
     std::vector<WaitEntry> nextFrame_, nextFrameScratch_, endOfFrame_, endOfFrameScratch_, timed_,
         timedScratch_;
     std::size_t liveRoutines_ = 0;

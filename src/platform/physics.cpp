@@ -130,6 +130,8 @@ void PhysicsWorld::FlushGrid() {
         Insert(*c);
     }
     dirty_.clear();
+    // A whole board's colliders are queued once, when it is built; that room is not kept for the run.
+    if (dirty_.capacity() > 4096) dirty_.shrink_to_fit();
 }
 
 void PhysicsWorld::Step() {
