@@ -65,7 +65,7 @@ void InputState::ClearFrameEdges() {
 
 // ------------------------------------------------------------------------------------------------ Transform
 void Transform::MarkDirty() {
-    worldDirty_ = true;
+    owner_->flags_ |= GameObject::kWorldDirty;
     ++changes_;
     if (owner_->flags_ & GameObject::kHasCollider) owner_->engine().TransformMoved(*owner_);
     for (Transform* c : children_) c->MarkDirty();
@@ -85,12 +85,12 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 Mat4 Transform::LocalToWorld() const {
-    if (worldDirty_) {
+    if (owner_->flags_ & GameObject::kWorldDirty) {
         const Mat4 local = Mat4::TRS(localPosition_, localEuler_, localScale_);
         const Mat4 world = parent_ ? parent_->LocalToWorld() * local : local;
         for (int c = 0; c < 4; ++c)
             for (int row = 0; row < 3; ++row) world_[c][row] = world.m[c][row];
-        worldDirty_ = false;
+        owner_->flags_ &= static_cast<std::uint8_t>(~GameObject::kWorldDirty);
     }
     Mat4 out;  // its bottom row is (0, 0, 0, 1)
     for (int c = 0; c < 4; ++c)
@@ -120,7 +120,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
-        worldDirty_ = true;
+        owner_->flags_ |= GameObject::kWorldDirty;
         SetPosition(world);
     } else {
         MarkDirty();
@@ -250,7 +250,6 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent, bool acti
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& o = *obj;
     Register(o);
-    o.order_ = ++objectOrder_;
     o.activeSelf_ = active;
     objects_.push_back(std::move(obj));
     if (parent) {
@@ -267,7 +266,7 @@ GameObject& Engine::Instantiate(const Template& t, Vec3 position, Vec3 eulerAngl
     GameObject& o = CreateObject(t.name, parent ? &parent->gameObject() : nullptr, true);
     o.transform_.localEuler_ = eulerAngles;
     o.transform_.localScale_ = t.scale;
-    o.transform_.worldDirty_ = true;
+    o.flags_ |= GameObject::kWorldDirty;
     o.transform_.SetPosition(position);
     if (t.build) t.build(o);
     EndBuild();
@@ -777,7 +776,8 @@ void Engine::ListDrawable(Component& c, bool listed) {
 
 void Engine::SettleDrawables() {
     auto before = [](const Component* a, const Component* b) {
-        if (a->owner_->order_ != b->owner_->order_) return a->owner_->order_ < b->owner_->order_;
+        // An engine's objects take their serials in the order they are created.
+        if (a->owner_ != b->owner_) return a->owner_->Serial() < b->owner_->Serial();
         // Two drawables of one object: in the order they were added, which is their order in its list.
         for (const auto& c : a->owner_->components_) {
             if (c.get() == a) return c.get() != b;

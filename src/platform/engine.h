@@ -96,8 +96,8 @@ class Transform {
     Vec3 localPosition_{0, 0, 0};
     Vec3 localEuler_{0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    mutable float world_[4][3] = {};  // the world matrix's columns without their bottom entries
-    mutable bool worldDirty_ = true;
+    mutable float world_[4][3] = {};  // the world matrix's columns without their bottom entries; out of
+                                      // date while the owner's kWorldDirty flag is set
     std::uint32_t changes_ = 0;
 };
 
@@ -146,13 +146,12 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool dying_ = false;
-    std::uint8_t flags_ = 0;  // kKept | kHasCollider
-    static constexpr std::uint8_t kKept = 1, kHasCollider = 2;
+    std::uint8_t flags_ = kWorldDirty;  // kKept | kHasCollider | kWorldDirty (of its transform)
+    static constexpr std::uint8_t kKept = 1, kHasCollider = 2, kWorldDirty = 4;
     Engine* engine_;
     const std::string* name_;  // held by the engine's pool of names
     Transform transform_;
     SmallList<std::unique_ptr<Component>, 2> components_;  // in place while there are at most two
-    std::uint64_t order_ = 0;                              // creation order
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -477,7 +476,6 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<GameObject*> pendingWake_;              // created during a scene build
     int buildDepth_ = 0;
-    std::uint64_t objectOrder_ = 0;
 
     std::vector<Component*> ticks_;  // wake order
     struct DrawableList {
