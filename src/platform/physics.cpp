@@ -25,23 +25,6 @@ CellRange CellsOf(float min, float max) {
 }
 }  // namespace
 
-void PhysicsWorld::Bucket::Add(BoxCollider* c) {
-    if (!first)
-        first = c;
-    else
-        more.push_back(c);
-}
-
-void PhysicsWorld::Bucket::Remove(BoxCollider* c) {
-    more.erase(std::remove(more.begin(), more.end(), c), more.end());
-    if (first != c) return;
-    first = nullptr;
-    if (!more.empty()) {
-        first = more.back();
-        more.pop_back();
-    }
-}
-
 void BoxCollider::Awake() {
     gameObject().engine().Physics().Add(*this);
 }
@@ -98,16 +81,13 @@ void PhysicsWorld::Insert(BoxCollider& c) {
     c.cz0_ = zs.lo;
     c.cz1_ = zs.hi;
     for (int x = c.cx0_; x <= c.cx1_; ++x)
-        for (int z = c.cz0_; z <= c.cz1_; ++z) grid_[Key(x, z)].Add(&c);
+        for (int z = c.cz0_; z <= c.cz1_; ++z) grid_.Add(x, z, &c);
     c.inGrid_ = true;
 }
 
 void PhysicsWorld::Erase(BoxCollider& c) {
     for (int x = c.cx0_; x <= c.cx1_; ++x)
-        for (int z = c.cz0_; z <= c.cz1_; ++z) {
-            auto it = grid_.find(Key(x, z));
-            if (it != grid_.end()) it->second.Remove(&c);
-        }
+        for (int z = c.cz0_; z <= c.cz1_; ++z) grid_.Remove(x, z, &c);
     c.inGrid_ = false;
 }
 
@@ -146,13 +126,10 @@ void PhysicsWorld::Step() {
         candidates_.clear();
         const CellRange xs = CellsOf(box.min.x, box.max.x), zs = CellsOf(box.min.z, box.max.z);
         for (int x = xs.lo; x <= xs.hi; ++x)
-            for (int z = zs.lo; z <= zs.hi; ++z) {
-                auto it = grid_.find(Key(x, z));
-                if (it == grid_.end()) continue;
-                it->second.ForEach([&](BoxCollider* s) {
+            for (int z = zs.lo; z <= zs.hi; ++z)
+                grid_.ForEach(x, z, [&](BoxCollider* s) {
                     if (s->Live() && Overlap(box, s->WorldBox())) candidates_.push_back(s);
                 });
-            }
         std::sort(candidates_.begin(), candidates_.end());
         candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
         for (BoxCollider* s : candidates_) {
@@ -211,13 +188,10 @@ std::vector<BoxCollider*> PhysicsWorld::OverlapBox(Vec3 center, Vec3 half) {
     std::vector<BoxCollider*> out;
     const CellRange xs = CellsOf(box.min.x, box.max.x), zs = CellsOf(box.min.z, box.max.z);
     for (int x = xs.lo; x <= xs.hi; ++x)
-        for (int z = zs.lo; z <= zs.hi; ++z) {
-            auto it = grid_.find(Key(x, z));
-            if (it == grid_.end()) continue;
-            it->second.ForEach([&](BoxCollider* s) {
+        for (int z = zs.lo; z <= zs.hi; ++z)
+            grid_.ForEach(x, z, [&](BoxCollider* s) {
                 if (s->Live() && Overlap(box, s->WorldBox())) out.push_back(s);
             });
-        }
     for (BoxCollider* m : moving_)
         if (m->Live() && Overlap(box, m->WorldBox())) out.push_back(m);
     std::sort(out.begin(), out.end(), [](BoxCollider* a, BoxCollider* b) { return a->order_ < b->order_; });

@@ -19,9 +19,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/cell_buckets.h"
 #include "platform/engine.h"
 
 namespace engine {
@@ -77,9 +77,6 @@ class PhysicsWorld {
         bool operator<(const Pair& o) const { return ao != o.ao ? ao < o.ao : bo < o.bo; }
         bool operator==(const Pair& o) const { return ao == o.ao && bo == o.bo; }
     };
-    static std::int64_t Key(int x, int z) {
-        return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z);
-    }
     void FlushGrid();
     void Insert(BoxCollider& c);
     void Erase(BoxCollider& c);
@@ -96,20 +93,9 @@ class PhysicsWorld {
         std::uint64_t serial;
     };
     std::vector<DirtyEntry> dirty_;
-    // A grid cell's standing colliders: the first in place (a board's cell has its tile alone, or its tile
-    // and a pickup), any more in a list.
-    struct Bucket {
-        BoxCollider* first = nullptr;
-        std::vector<BoxCollider*> more;
-        void Add(BoxCollider* c);
-        void Remove(BoxCollider* c);
-        template <class F>
-        void ForEach(F&& f) const {
-            if (first) f(first);
-            for (BoxCollider* c : more) f(c);
-        }
-    };
-    std::unordered_map<std::int64_t, Bucket> grid_;
+    // Each grid cell's standing colliders (cell_buckets.h: a board's cell has its tile alone, or its tile and
+    // a pickup).
+    CellBuckets<BoxCollider> grid_;
     std::vector<Pair> pairs_, previous_;
     std::vector<BoxCollider*> candidates_;
 };
