@@ -17,6 +17,7 @@
 #include "render/lighting.h"
 #include "render/meshes.h"
 #include "render/shaders.h"
+#include "render/shape_pieces.h"
 
 namespace render {
 
@@ -26,7 +27,9 @@ namespace {
 const float kCorners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 const std::uint16_t kCornerIndices[6] = {0, 1, 2, 0, 2, 3};
 
+// One piece of an interface shape (shape_pieces.h); the flat program reads only its piece and colour.
 struct ShapeGpu {
+    float piece[4];
     float rect[4];
     float color[4];
     float params[2];
@@ -44,14 +47,15 @@ struct Renderer::Gpu {
     GLuint lit[kLookCount] = {}, baked[kLookCount] = {};
     GLint litViewProj[kLookCount] = {}, bakedViewProj[kLookCount] = {};
     bool bakedTried[kLookCount] = {};
-    GLuint shadow = 0, background = 0, shape = 0, text = 0;
+    GLuint shadow = 0, background = 0, shape = 0, shapeFlat = 0, text = 0;
     KindBuffer kinds[kKindCount];
     BoardPicture board;
     std::size_t bakeThreshold = kBakeThreshold;
     bool splitFaces = true;
     bool skyFirst = true;
+    bool cutShapes = true;
     GLint shadowViewProj = -1;
-    GLint bgTop = -1, bgBottom = -1, shapeScreen = -1, textScreen = -1, textAtlas = -1;
+    GLint bgTop = -1, bgBottom = -1, shapeScreen = -1, shapeFlatScreen = -1, textScreen = -1, textAtlas = -1;
     MeshDraw box, boxTop, quad, figure, splitBox;
     std::size_t splitInside = 0;  // the split box's inside indices, drawn first
     GLuint emptyVao = 0;
@@ -63,6 +67,7 @@ struct Renderer::Gpu {
     };
     std::unordered_map<std::uint64_t, AtlasTexture> atlases;
     std::uint64_t frame = 0;
+    ShapePieces shapePieces;
     std::vector<ShapeGpu> shapeScratch;
     std::vector<TextGpu> textScratch;
     std::size_t uploaded = 0;  // in this Draw
@@ -80,7 +85,7 @@ struct Renderer::Gpu {
             if (p) glDeleteProgram(p);
         for (GLuint p : baked)
             if (p) glDeleteProgram(p);
-        for (GLuint p : {shadow, background, shape, text})
+        for (GLuint p : {shadow, background, shape, shapeFlat, text})
             if (p) glDeleteProgram(p);
         for (MeshDraw* d : {&box, &boxTop, &quad, &figure, &splitBox}) DeleteMeshDraw(*d);
         GLuint vaos[3] = {emptyVao, uiVao, textVao};
@@ -185,12 +190,15 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     if (!g->background) return nullptr;
     g->shape = LinkProgram(kShapeVertex, kShapeFragment, error);
     if (!g->shape) return nullptr;
+    g->shapeFlat = LinkProgram(kShapeFlatVertex, kShapeFlatFragment, error);
+    if (!g->shapeFlat) return nullptr;
     g->text = LinkProgram(kTextVertex, kTextFragment, error);
     if (!g->text) return nullptr;
     g->shadowViewProj = glGetUniformLocation(g->shadow, "uViewProj");
     g->bgTop = glGetUniformLocation(g->background, "uTop");
     g->bgBottom = glGetUniformLocation(g->background, "uBottom");
     g->shapeScreen = glGetUniformLocation(g->shape, "uScreen");
+    g->shapeFlatScreen = glGetUniformLocation(g->shapeFlat, "uScreen");
     g->textScreen = glGetUniformLocation(g->text, "uScreen");
     g->textAtlas = glGetUniformLocation(g->text, "uAtlas");
 
@@ -227,9 +235,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     corners();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kCornerIndices, kCornerIndices, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, g->shapeInstances);
-    attrib(1, 4, sizeof(ShapeGpu), offsetof(ShapeGpu, rect));
-    attrib(2, 4, sizeof(ShapeGpu), offsetof(ShapeGpu, color));
-    attrib(3, 2, sizeof(ShapeGpu), offsetof(ShapeGpu, params));
+    for (GLuint i = 1; i <= 4; ++i) glEnableVertexAttribArray(i);  // pointed at each draw's pieces
     glGenVertexArrays(1, &g->textVao);
     glBindVertexArray(g->textVao);
     corners();
@@ -363,19 +369,44 @@ void Renderer::Draw(const DrawList& list) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (!list.shapes.empty()) {
+        // In order, batch after batch: the plain insides flat, then the edge bands with the distance work.
+        CutShapes(list.shapes, w, h, g.cutShapes, g.shapePieces);
+        const ShapePieces& pieces = g.shapePieces;
         g.shapeScratch.clear();
-        for (const UiShape& s : list.shapes)
-            g.shapeScratch.push_back({{s.box.x0, s.box.y0, s.box.x1, s.box.y1},
-                                      {s.color.r, s.color.g, s.color.b, s.color.a},
-                                      {s.radius, s.border}});
-        g.Use(g.shape);
-        glUniform2f(g.shapeScreen, static_cast<float>(w), static_cast<float>(h));
+        for (const std::vector<ShapePiece>* part : {&pieces.flats, &pieces.bands})
+            for (const ShapePiece& p : *part) {
+                const UiShape& s = list.shapes[p.shape];
+                g.shapeScratch.push_back({{p.piece.x0, p.piece.y0, p.piece.x1, p.piece.y1},
+                                          {s.box.x0, s.box.y0, s.box.x1, s.box.y1},
+                                          {s.color.r, s.color.g, s.color.b, s.color.a},
+                                          {s.radius, s.border}});
+            }
         glBindVertexArray(g.uiVao);
         Upload(g.shapeInstances, g.shapeCapacity, g.shapeScratch.data(),
                g.shapeScratch.size() * sizeof(ShapeGpu));
-        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(g.shapeScratch.size()));
-        ++drawCalls_;
+        // ES 3.0 has no base instance: the instance attributes are pointed at the draw's first piece.
+        auto drawPieces = [&](GLuint program, GLint screen, std::size_t first, std::size_t count) {
+            if (count == 0) return;
+            g.Use(program);
+            glUniform2f(screen, static_cast<float>(w), static_cast<float>(h));
+            const std::size_t base = first * sizeof(ShapeGpu);
+            auto point = [&](GLuint index, GLint size, std::size_t offset) {
+                glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(ShapeGpu),
+                                      reinterpret_cast<void*>(base + offset));
+                glVertexAttribDivisor(index, 1);
+            };
+            point(1, 4, offsetof(ShapeGpu, piece));
+            point(2, 4, offsetof(ShapeGpu, rect));
+            point(3, 4, offsetof(ShapeGpu, color));
+            point(4, 2, offsetof(ShapeGpu, params));
+            glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+            ++drawCalls_;
+        };
+        glBindBuffer(GL_ARRAY_BUFFER, g.shapeInstances);
+        for (const ShapeBatch& b : pieces.batches) {
+            drawPieces(g.shapeFlat, g.shapeFlatScreen, b.flatFirst, b.flatCount);
+            drawPieces(g.shape, g.shapeScreen, pieces.flats.size() + b.bandFirst, b.bandCount);
+        }
     }
     for (const TextBatch& batch : list.texts) {
         if (batch.quads.empty() || !batch.atlas) continue;
@@ -448,6 +479,10 @@ void Renderer::SetFlushBeforeFirstDraws(bool on) {
 
 int Renderer::FirstDrawFlushes() const {
     return gpu_->firstDrawFlushes;
+}
+
+void Renderer::SetCutShapes(bool on) {
+    gpu_->cutShapes = on;
 }
 
 void Renderer::Finish() {

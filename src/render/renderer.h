@@ -24,8 +24,11 @@
 // Order of a frame under a camera: the depth cleared, the sky without the depth test outside the window
 // rectangle the base plate surely covers, opaque kinds front to back with the depth test (what stands on the
 // board, the board, the walls and the base plate), overwriting the sky wherever they are; the blended blob
-// shadows, then the interface. Before the first draw with each program what is queued is flushed, so that
-// a driver that compiles at that draw (llvmpipe) draws the frame so far meanwhile: in the first frames only.
+// shadows, then the interface: its shapes in order, each one's fully covered inside in its flat colour and
+// only its edge bands with the smoothed-edge distance work (a frame's transparent inside is not drawn at
+// all; shape_pieces.h), then the text. Before the first draw with each program what is queued is flushed,
+// so that a driver that compiles at that draw (llvmpipe) draws the frame so far meanwhile: in the first
+// frames only.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +66,9 @@ class Renderer {
     // ways), and how many times that happened.
     void SetFlushBeforeFirstDraws(bool on);
     int FirstDrawFlushes() const;
+    // The interface's shapes drawn as flat insides and edge bands (on by default, shape_pieces.h), or each
+    // as one quad with the distance work on every pixel (tests draw a frame both ways).
+    void SetCutShapes(bool on);
     // Instances, baked instances and board texels uploaded by the last Draw (tests of the retained path).
     std::size_t Uploaded() const { return uploaded_; }
     // Draw calls issued by the last Draw (for tests and the frame statistics).

@@ -233,20 +233,22 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
+// An interface shape's piece (shape_pieces.h): the piece's own quad, the shape's rectangle, colour, corner
+// radius and frame width. The distance is worked out at the pixel's centre (window pixels, y up, as the
+// rectangles are), so it is the same whatever piece of the shape the pixel is drawn by.
 const char* const kShapeVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iRect;
-layout(location = 2) in vec4 iColor;
-layout(location = 3) in vec2 iParams;
+layout(location = 1) in vec4 iPiece;
+layout(location = 2) in vec4 iRect;
+layout(location = 3) in vec4 iColor;
+layout(location = 4) in vec2 iParams;
 uniform vec2 uScreen;
 out vec2 vPx;
 flat out vec4 vRect;
 flat out vec2 vParams;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
-    // One pixel of room around the shape for its smoothed edge.
-    vec4 r = iRect + vec4(-1.0, -1.0, 1.0, 1.0);
-    vec2 p = mix(r.xy, r.zw, aCorner);
+    vec2 p = mix(iPiece.xy, iPiece.zw, aCorner);
     vPx = p;
     vRect = iRect;
     vParams = iParams;
@@ -260,7 +262,7 @@ precision mediump float;
 in vec2 vPx;
 flat in vec4 vRect;
 flat in vec2 vParams;
-in vec4 vColor;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     vec2 c = (vRect.xy + vRect.zw) * 0.5;
@@ -272,6 +274,32 @@ void main() {
     if (vParams.y > 0.0) a *= clamp(0.5 + d + vParams.y, 0.0, 1.0);
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
+)";
+
+// A shape's plain inside: the colour at full cover, blended as the distance program blends it there. The
+// cover is chosen per pixel (it is 1 at every pixel of a piece) rather than the same for the whole primitive:
+// Mesa's software rasteriser blends a colour that it can tell is the same over a primitive by a path of its
+// own that rounds a level of 255 apart (tests/desktop/renderer_test.cpp compares the two ways).
+const char* const kShapeFlatVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPiece;
+layout(location = 3) in vec4 iColor;
+uniform vec2 uScreen;
+flat out vec4 vColor;
+flat out float vCover;
+void main() {
+    vColor = iColor;
+    vCover = 1.0;
+    gl_Position = vec4(mix(iPiece.xy, iPiece.zw, aCorner) / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kShapeFlatFragment = R"(#version 300 es
+precision mediump float;
+flat in vec4 vColor;
+flat in float vCover;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * (gl_FragCoord.x > 0.0 ? vCover : 0.5)); }
 )";
 
 const char* const kTextVertex = R"(#version 300 es

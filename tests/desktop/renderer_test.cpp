@@ -4,8 +4,9 @@
 // (instances kept between frames, only changes uploaded) gives the same instances and the same pixels as
 // a full redraw of the same scene, on a small board and on a huge one drawn as its picture; the sky drawn
 // first and left out of the rectangle the board covers gives the same pixels as the sky drawn last
-// everywhere; boxes whose tops' insides are drawn plain look as boxes drawn whole do; and flushing before
-// each program's first draw (the first frames only) changes no pixel.
+// everywhere; boxes whose tops' insides are drawn plain look as boxes drawn whole do; flushing before
+// each program's first draw (the first frames only) changes no pixel; and the interface's shapes drawn as
+// flat insides and edge bands give the bytes of whole shapes.
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "offscreen_gl.h"
 #include "platform/components.h"
 #include "render/scene_draw.h"
+#include "render/shape_pieces.h"
 
 // What Mesa's software driver keeps for the life of the process (compiled shaders, its thread pool) is not
 // the game's: the AddressSanitizer build's leak check leaves the driver's libraries out.
@@ -417,6 +419,81 @@ TEST(RendererTest, BoxFacesDrawnAsPlainInsidesAndRimsLookAsWholeFacesDo) {
                 EXPECT_LE(differing, whole.size() / 4 / 2000) << "frame " << frame;
             });
         EXPECT_GE(compared, 3);
+    }
+}
+
+TEST(RendererTest, InterfaceShapesCutIntoFlatInsidesAndEdgeBandsGiveTheBytesOfWholeShapes) {
+    const PlayedCase cases[] = {
+        {"10 x 10, the player's window", kTenByTen, 1280, 720},
+        {"10 x 10, portrait", kTenByTen, 360, 640},
+    };
+    for (const PlayedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int compared = CompareEverySampledFrame(
+            c, 9, 25, [&](render::Renderer& r, const render::DrawList& played, std::size_t frame) {
+                ASSERT_FALSE(played.shapes.empty()) << "the score bar is up";
+                // The game's own shapes, and on top of them the joystick's ring and knob near the right edge
+                // and across the board, a panel, and translucent shapes over each other.
+                render::DrawList list = played;
+                const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+                const Color white{1, 1, 1, 0.85f}, shade{0.08f, 0.12f, 0.28f, 0.3f};
+                auto circle = [](float x, float y, float radius, Color colour, float border) {
+                    return render::UiShape{
+                        {x - radius, y - radius, x + radius, y + radius}, colour, radius, border};
+                };
+                for (float x : {w - 75.3f, w * 0.5f + 0.25f}) {
+                    list.shapes.push_back(circle(x, 90.5f, 66.9f, shade, 0));
+                    list.shapes.push_back(circle(x, 90.5f, 62, white, 4.34f));
+                    list.shapes.push_back(circle(x + 11.7f, 96, 28.6f, shade, 0));
+                    list.shapes.push_back(circle(x + 11.7f, 96, 26, white, 0));
+                }
+                list.shapes.push_back(
+                    {{12.5f, h * 0.2f, 130.75f, h * 0.8f}, {0.1f, 0.1f, 0.2f, 0.45f}, 14, 0});
+                list.shapes.push_back(
+                    {{40, h * 0.5f, w - 40.5f, h * 0.5f + 61}, {1, 0.5f, 0.2f, 0.6f}, 20, 0});
+                list.shapes.push_back({{44, h * 0.5f + 3, w - 44.5f, h * 0.5f + 58}, {1, 1, 1, 0.7f}, 17, 3});
+                render::ShapePieces pieces;
+                render::CutShapes(list.shapes, c.width, c.height, true, pieces);
+                ASSERT_FALSE(pieces.flats.empty()) << "some insides are drawn flat";
+                r.SetCutShapes(true);
+                r.Draw(list);
+                const std::vector<std::uint8_t> cut = r.ReadPixels(c.width, c.height);
+                r.SetCutShapes(false);
+                r.Draw(list);
+                r.SetCutShapes(true);
+                const std::vector<std::uint8_t> whole = r.ReadPixels(c.width, c.height);
+                ASSERT_EQ(cut.size(), whole.size());
+                // Every byte is the same but inside a frame, which is left out: there the whole shape blended
+                // a coverage of exactly 0, which Mesa's software blending (8-bit arithmetic) leaves as it was
+                // on most colours and takes a level of 255 off on some.
+                auto inFrameInside = [&](int x, int y) {
+                    for (const render::UiShape& s : list.shapes) {
+                        const render::PixelRect hole = render::ShapeHole(s);
+                        if (s.border > 0 && x >= hole.x0 && x < hole.x1 && y >= hole.y0 && y < hole.y1)
+                            return true;
+                    }
+                    return false;
+                };
+                std::size_t elsewhere = 0, inside = 0;
+                int worst = 0;
+                for (int y = 0; y < c.height; ++y)
+                    for (int x = 0; x < c.width; ++x) {
+                        const std::size_t p = (static_cast<std::size_t>(c.height - 1 - y) * c.width + x) * 4;
+                        int d = 0;
+                        for (std::size_t k = 0; k < 4; ++k)
+                            d = std::max(d, std::abs(int(cut[p + k]) - int(whole[p + k])));
+                        if (d == 0) continue;
+                        if (!inFrameInside(x, y)) {
+                            ++elsewhere;
+                            continue;
+                        }
+                        ++inside;
+                        worst = std::max(worst, d);
+                    }
+                EXPECT_EQ(elsewhere, 0u) << "frame " << frame;
+                EXPECT_LE(worst, 1) << inside << " pixels inside frames differ, frame " << frame;
+            });
+        EXPECT_GE(compared, 4);
     }
 }
 
