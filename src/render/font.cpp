@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <system_error>
 
 namespace render {
 
@@ -26,8 +28,80 @@ struct Font::Info {
 };
 
 struct FontAtlas::Impl {
+    std::vector<std::uint8_t> pixels;
     std::vector<stbtt_packedchar> chars[2];
+    std::future<void> drawn;  // the glyphs drawn into `pixels`; its end is waited for before they go
+    ~Impl() {
+        if (drawn.valid()) drawn.wait();
+    }
 };
+
+const std::vector<std::uint8_t>& FontAtlas::Pixels() const {
+    if (impl->drawn.valid()) impl->drawn.wait();
+    return impl->pixels;
+}
+
+namespace {
+
+// One range of a bake: its glyphs' rectangles as packed, ready to be drawn.
+struct PackedRange {
+    stbtt_pack_range range{};
+    std::vector<stbrp_rect> rects;
+};
+
+// The glyph records stb_truetype's stbtt_PackFontRangesRenderIntoRects writes for one range packed into
+// `rects`, without drawing the glyphs (no oversampling, as the atlases are baked), and its result: false if
+// a glyph was left out.
+bool GlyphRecords(const stbtt_pack_context& pc, const stbtt_fontinfo& info, const PackedRange& packed) {
+    const stbtt_pack_range& range = packed.range;
+    const float scale = stbtt_ScaleForPixelHeight(&info, range.font_size);
+    bool ok = true;
+    int missingGlyph = -1;
+    for (int j = 0; j < range.num_chars; ++j) {
+        stbrp_rect r = packed.rects[static_cast<std::size_t>(j)];
+        stbtt_packedchar& bc = range.chardata_for_range[j];
+        if (r.was_packed && r.w != 0 && r.h != 0) {
+            const int glyph = stbtt_FindGlyphIndex(&info, range.first_unicode_codepoint_in_range + j);
+            const auto pad = static_cast<stbrp_coord>(pc.padding);
+            r.x += pad;
+            r.y += pad;
+            r.w -= pad;
+            r.h -= pad;
+            int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
+            stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+            bc.x0 = static_cast<decltype(bc.x0)>(r.x);
+            bc.y0 = static_cast<decltype(bc.x0)>(r.y);
+            bc.x1 = static_cast<decltype(bc.x0)>(r.x + r.w);
+            bc.y1 = static_cast<decltype(bc.x0)>(r.y + r.h);
+            bc.xadvance = scale * static_cast<float>(advance);
+            bc.xoff = static_cast<float>(x0);
+            bc.yoff = static_cast<float>(y0);
+            bc.xoff2 = static_cast<float>(x0 + r.w);
+            bc.yoff2 = static_cast<float>(y0 + r.h);
+            if (glyph == 0) missingGlyph = j;
+        } else if (pc.skip_missing) {
+            ok = false;
+        } else if (r.was_packed && r.w == 0 && r.h == 0 && missingGlyph >= 0) {
+            bc = range.chardata_for_range[missingGlyph];
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Draws the packed ranges' glyphs into the pixels `pc` points at, with stb_truetype's own drawing (its
+// glyph records go to a scratch copy: they are those GlyphRecords made).
+void DrawGlyphs(stbtt_pack_context pc, const stbtt_fontinfo* info, std::vector<PackedRange> ranges) {
+    for (PackedRange& p : ranges) {
+        std::vector<stbtt_packedchar> scratch(static_cast<std::size_t>(p.range.num_chars));
+        p.range.chardata_for_range = scratch.data();
+        stbtt_PackFontRangesRenderIntoRects(&pc, info, &p.range, 1, p.rects.data());
+    }
+}
+
+}  // namespace
 
 std::vector<std::uint32_t> DecodeUtf8(std::string_view s) {
     std::vector<std::uint32_t> out;
@@ -96,21 +170,33 @@ const FontAtlas& Font::Atlas(float pixelSize) {
     auto atlas = std::make_unique<FontAtlas>();
     atlas->pixelSize = size;
     atlas->impl = std::make_shared<FontAtlas::Impl>();
-    // Start from an estimate of the area and grow until everything fits.
+    FontAtlas::Impl& impl = *atlas->impl;
+    // Start from an estimate of the area and grow until everything fits. The ranges are packed one after
+    // the other, as stbtt_PackFontRange packs them.
     const double area = (kRangeCount[0] + kRangeCount[1]) * (size + 2.0) * (size * 1.2 + 2.0) * 0.6;
     int side = 64;
     while (static_cast<double>(side) * side < area) side *= 2;
+    stbtt_pack_context pc{};
+    std::vector<PackedRange> packed;
     for (;; side *= 2) {
         const int w = side, h = side;
-        atlas->pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, atlas->pixels.data(), w, h, 0, 1, nullptr)) continue;
+        impl.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        if (!stbtt_PackBegin(&pc, impl.pixels.data(), w, h, 0, 1, nullptr)) continue;
         stbtt_PackSetOversampling(&pc, 1, 1);
+        packed.clear();
         bool ok = true;
         for (int r = 0; r < 2 && ok; ++r) {
-            atlas->impl->chars[r].assign(static_cast<std::size_t>(kRangeCount[r]), stbtt_packedchar{});
-            ok = stbtt_PackFontRange(&pc, info_->bytes.data(), 0, static_cast<float>(size), kRangeStart[r],
-                                     kRangeCount[r], atlas->impl->chars[r].data()) != 0;
+            impl.chars[r].assign(static_cast<std::size_t>(kRangeCount[r]), stbtt_packedchar{});
+            PackedRange p;
+            p.range.first_unicode_codepoint_in_range = kRangeStart[r];
+            p.range.num_chars = kRangeCount[r];
+            p.range.chardata_for_range = impl.chars[r].data();
+            p.range.font_size = static_cast<float>(size);
+            p.rects.resize(static_cast<std::size_t>(kRangeCount[r]));
+            const int n = stbtt_PackFontRangesGatherRects(&pc, &info_->font, &p.range, 1, p.rects.data());
+            stbtt_PackFontRangesPackRects(&pc, p.rects.data(), n);
+            ok = GlyphRecords(pc, info_->font, p);
+            packed.push_back(std::move(p));
         }
         stbtt_PackEnd(&pc);
         if (ok || side >= 8192) {
@@ -119,6 +205,19 @@ const FontAtlas& Font::Atlas(float pixelSize) {
             break;
         }
     }
+    // The drawing needs only the pixels, the font and the packed rectangles, all kept until it ends.
+    auto draw = [pc, info = &info_->font, packed = std::move(packed)]() mutable {
+        DrawGlyphs(pc, info, std::move(packed));
+    };
+#ifdef __EMSCRIPTEN__
+    draw();
+#else
+    try {
+        impl.drawn = std::async(std::launch::async, std::move(draw));
+    } catch (const std::system_error&) {
+        draw();  // no thread to be had: drawn here
+    }
+#endif
     atlas->id = ++bakes_;
     atlas->lastUse = uses_;
     if (atlases_.size() >= kMaxAtlases) {

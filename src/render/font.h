@@ -9,8 +9,13 @@
 // Assumptions: no GL here; the renderer uploads an atlas when its `version` changes. Sizes are rounded to
 // whole pixels and limited to 4 .. 400.
 //
+// Algorithm: an atlas's glyphs are packed (their rectangles and records, all that layout needs) at once, and
+// drawn into its pixels on a helper thread, by the same stb_truetype code that would draw them in place:
+// the first frame lays out its text while its atlases are drawn, and only `Pixels()` (the renderer's upload)
+// waits for them. Without threads (a browser build without them) the glyphs are drawn at once.
+//
 // Data structures: the font file's bytes and stb_truetype's font info; a small list of atlases (size,
-// pixels, packed glyph records), least recently used one evicted beyond kMaxAtlases.
+// pixels, packed glyph records, the drawing under way), least recently used one evicted beyond kMaxAtlases.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +34,12 @@ struct GlyphQuad {
 struct FontAtlas {
     int pixelSize = 0;
     int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;  // coverage, row 0 at the top
-    std::uint64_t id = 0;              // unique per bake
+    std::uint64_t id = 0;  // unique per bake
     std::uint64_t lastUse = 0;
+    // The coverage, width * height bytes, row 0 at the top; waits for the glyphs still being drawn.
+    const std::vector<std::uint8_t>& Pixels() const;
     struct Impl;
-    std::shared_ptr<Impl> impl;  // packed glyph records
+    std::shared_ptr<Impl> impl;  // the pixels, the packed glyph records and the drawing
 };
 
 class Font {

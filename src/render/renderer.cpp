@@ -416,7 +416,7 @@ void Renderer::Draw(const DrawList& list) {
             glBindTexture(GL_TEXTURE_2D, tex.texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, batch.atlas->width, batch.atlas->height, 0, GL_RED,
-                         GL_UNSIGNED_BYTE, batch.atlas->pixels.data());
+                         GL_UNSIGNED_BYTE, batch.atlas->Pixels().data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
