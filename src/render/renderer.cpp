@@ -95,15 +95,16 @@ struct Renderer::Gpu {
         for (auto& [id, a] : atlases) glDeleteTextures(1, &a.texture);
     }
 
-    // glUseProgram, with the flush above before a program's first draw.
+    // The flush above, before a program's first draw (0 stands for the board picture's own program).
+    void BeforeDrawWith(GLuint program) {
+        if (std::find(drawnWith.begin(), drawnWith.end(), program) != drawnWith.end()) return;
+        drawnWith.push_back(program);
+        if (!flushFirstDraws) return;
+        glFlush();
+        ++firstDrawFlushes;
+    }
     void Use(GLuint program) {
-        if (std::find(drawnWith.begin(), drawnWith.end(), program) == drawnWith.end()) {
-            drawnWith.push_back(program);
-            if (flushFirstDraws) {
-                glFlush();
-                ++firstDrawFlushes;
-            }
-        }
+        BeforeDrawWith(program);
         glUseProgram(program);
     }
 
@@ -327,6 +328,7 @@ void Renderer::Draw(const DrawList& list) {
                                {Kind::Wall, &g.box, Look::Box}};
         for (const Pass& p : passes) {
             if (p.kind == Kind::Slab && flat && list.cells.on) {
+                g.BeforeDrawWith(0);
                 g.board.Draw(list);
                 g.uploaded += g.board.LastUploaded();
                 g.kinds[static_cast<int>(Kind::Slab)].Release();  // the picture stands in for the slabs

@@ -511,6 +511,8 @@ TEST(RendererTest, FlushingBeforeEachProgramsFirstDrawChangesNoPixelAndHappensOn
     const PlayedCase cases[] = {
         {"small board", testing_support::kSmallLevel, kW, kH},
         {"10 x 10", kTenByTen, 640, 360},
+        {"huge board, drawn as its picture", "name: Huge\ngenerate: 150 150\nplayer: 1 1\nbot: 148 148\n",
+         640, 360},
     };
     for (const PlayedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,8 +553,9 @@ TEST(RendererTest, FlushingBeforeEachProgramsFirstDrawChangesNoPixelAndHappensOn
         ASSERT_EQ(flushes.size(), 60u);
         EXPECT_GE(flushes[0], 2) << "the first frame flushes before its shapes and its text";
         EXPECT_GT(flushes[2], flushes[0]) << "the board's programs flush at their first draws";
-        // Six looks, the shadows, the sky, the shapes and the text: ten programs, each flushed for once.
-        EXPECT_LE(flushes.back(), 10) << "once for each program at most";
+        // Six looks, the shadows, the sky, the shapes, the text and the board's picture: eleven programs,
+        // each flushed for once.
+        EXPECT_LE(flushes.back(), 11) << "once for each program at most";
         g.renderer->Draw(list);
         EXPECT_EQ(g.renderer->FirstDrawFlushes(), flushes.back()) << "a frame drawn again flushes nothing";
     }
