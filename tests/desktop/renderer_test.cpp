@@ -553,9 +553,9 @@ TEST(RendererTest, FlushingBeforeEachProgramsFirstDrawChangesNoPixelAndHappensOn
         ASSERT_EQ(flushes.size(), 60u);
         EXPECT_GE(flushes[0], 2) << "the first frame flushes before its shapes and its text";
         EXPECT_GT(flushes[2], flushes[0]) << "the board's programs flush at their first draws";
-        // Six looks, the shadows, the sky, the shapes, the text and the board's picture: eleven programs,
-        // each flushed for once.
-        EXPECT_LE(flushes.back(), 11) << "once for each program at most";
+        // Six looks, the shadows, the sky, the shapes' flat insides and their edges, the text and the board's
+        // picture: twelve programs, each flushed for once.
+        EXPECT_LE(flushes.back(), 12) << "once for each program at most";
         g.renderer->Draw(list);
         EXPECT_EQ(g.renderer->FirstDrawFlushes(), flushes.back()) << "a frame drawn again flushes nothing";
     }
