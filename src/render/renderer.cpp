@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "render/bake.h"
 #include "render/board_picture.h"
@@ -46,6 +47,10 @@ struct TextGpu {
 struct Renderer::Gpu {
     GLuint lit[kLookCount] = {}, baked[kLookCount] = {};
     GLint litViewProj[kLookCount] = {}, bakedViewProj[kLookCount] = {};
+    // The looks at the other precision (shaders.h, kHalfPrecisionLooks), linked when a test first asks.
+    GLuint otherLit[kLookCount] = {};
+    GLint otherLitViewProj[kLookCount] = {};
+    bool otherPrecision = false;
     bool bakedTried[kLookCount] = {};
     GLuint shadow = 0, background = 0, shape = 0, shapeFlat = 0, text = 0;
     KindBuffer kinds[kKindCount];
@@ -84,6 +89,8 @@ struct Renderer::Gpu {
         for (GLuint p : lit)
             if (p) glDeleteProgram(p);
         for (GLuint p : baked)
+            if (p) glDeleteProgram(p);
+        for (GLuint p : otherLit)
             if (p) glDeleteProgram(p);
         for (GLuint p : {shadow, background, shape, shapeFlat, text})
             if (p) glDeleteProgram(p);
@@ -127,6 +134,23 @@ struct Renderer::Gpu {
         return baked[look] != 0;
     }
 
+    // The look's instanced program and its view-projection's location, at the precision in use.
+    std::pair<GLuint, GLint> Lit(int look) {
+        if (!otherPrecision) return {lit[look], litViewProj[look]};
+        if (!otherLit[look]) {
+            const std::string vs = LitVertexSource(static_cast<Look>(look));
+            const std::string fs = LitFragmentSource(static_cast<Look>(look), !kHalfPrecisionLooks);
+            std::string error;
+            otherLit[look] = LinkProgram(vs.c_str(), fs.c_str(), error);
+            if (!otherLit[look]) {
+                std::fprintf(stderr, "renderer: %s\n", error.c_str());
+                return {lit[look], litViewProj[look]};
+            }
+            otherLitViewProj[look] = glGetUniformLocation(otherLit[look], "uViewProj");
+        }
+        return {otherLit[look], otherLitViewProj[look]};
+    }
+
     // The kind's retained copy brought up to date and drawn with the look's program (baked above the
     // threshold).
     void DrawKind(const DrawList& list, Kind kind, const MeshDraw& mesh, Look look) {
@@ -135,9 +159,9 @@ struct Renderer::Gpu {
         k.Update(list, kind, mesh, look, bake);
         uploaded += k.LastUploaded();
         const int l = static_cast<int>(look);
-        Use(bake ? baked[l] : lit[l]);
-        glUniformMatrix4fv(bake ? bakedViewProj[l] : litViewProj[l], 1, GL_FALSE,
-                           list.camera.viewProjection.m.data());
+        const auto [program, viewProj] = bake ? std::pair<GLuint, GLint>{baked[l], bakedViewProj[l]} : Lit(l);
+        Use(program);
+        glUniformMatrix4fv(viewProj, 1, GL_FALSE, list.camera.viewProjection.m.data());
         k.Draw();
     }
 
@@ -153,11 +177,11 @@ struct Renderer::Gpu {
         uploaded += k.LastUploaded();
         const int plain = static_cast<int>(Look::Plain), rim = static_cast<int>(Look::Box);
         const float* vp = list.camera.viewProjection.m.data();
-        Use(lit[plain]);
-        glUniformMatrix4fv(litViewProj[plain], 1, GL_FALSE, vp);
+        Use(Lit(plain).first);
+        glUniformMatrix4fv(Lit(plain).second, 1, GL_FALSE, vp);
         k.DrawIndices(0, splitInside);
-        Use(lit[rim]);
-        glUniformMatrix4fv(litViewProj[rim], 1, GL_FALSE, vp);
+        Use(Lit(rim).first);
+        glUniformMatrix4fv(Lit(rim).second, 1, GL_FALSE, vp);
         k.DrawIndices(splitInside, static_cast<std::size_t>(splitBox.indexCount) - splitInside);
         return true;
     }
@@ -485,6 +509,10 @@ int Renderer::FirstDrawFlushes() const {
 
 void Renderer::SetCutShapes(bool on) {
     gpu_->cutShapes = on;
+}
+
+void Renderer::SetHalfPrecisionLooks(bool on) {
+    gpu_->otherPrecision = on != kHalfPrecisionLooks;
 }
 
 void Renderer::Finish() {

@@ -69,6 +69,9 @@ class Renderer {
     // The interface's shapes drawn as flat insides and edge bands (on by default, shape_pieces.h), or each
     // as one quad with the distance work on every pixel (tests draw a frame both ways).
     void SetCutShapes(bool on);
+    // The lit looks drawn at medium precision (as the web build draws them) or at full precision (as the
+    // desktop build does); tests draw a frame both ways. Kinds baked on the CPU keep the build's own.
+    void SetHalfPrecisionLooks(bool on);
     // Instances, baked instances and board texels uploaded by the last Draw (tests of the retained path).
     std::size_t Uploaded() const { return uploaded_; }
     // Draw calls issued by the last Draw (for tests and the frame statistics).

@@ -86,9 +86,10 @@ void main() {
 // The lit looks, one program each (MODE is the look's number in `Look`, defined in front of the source).
 // Separate programs keep the per-fragment work of each look to what it needs: a software rasteriser pays
 // for every branch, and for every coordinate it interpolates (the plain look, a box face's inside, needs
-// none, and costs a software rasteriser a fraction of the rimmed look per pixel).
+// none, and costs a software rasteriser a fraction of the rimmed look per pixel). LIT_PRECISION is the
+// precision asked for (shaders.h, kHalfPrecisionLooks).
 const char* kLitFragmentBody = R"(
-precision mediump float;
+precision LIT_PRECISION float;
 #if MODE == LOOK_SMOOTH
 #define FACE
 #else
@@ -132,14 +133,15 @@ void main() {
 }
 )";
 
-// The looks' numbers, for the sources' #if lines.
-std::string LookDefines(Look look) {
+// The looks' numbers, for the sources' #if lines, and the fragment stage's precision.
+std::string LookDefines(Look look, bool half = kHalfPrecisionLooks) {
     auto def = [](const char* name, Look l) {
         return std::string("#define ") + name + " " + std::to_string(static_cast<int>(l)) + "\n";
     };
     return "#version 300 es\n" + def("MODE", look) + def("LOOK_BOX", Look::Box) + def("LOOK_DIE", Look::Die) +
            def("LOOK_SMOOTH", Look::Smooth) + def("LOOK_MOVER", Look::Mover) +
-           def("LOOK_PLAIN", Look::Plain) + "#define CHIP " + (look == Look::Chip ? "1.0" : "0.0") + "\n";
+           def("LOOK_PLAIN", Look::Plain) + "#define CHIP " + (look == Look::Chip ? "1.0" : "0.0") + "\n" +
+           "#define LIT_PRECISION " + (half ? "mediump" : "highp") + "\n";
 }
 
 }  // namespace
@@ -152,8 +154,8 @@ std::string BakedVertexSource(Look look) {
     return LookDefines(look) + kLitVaryings + kBakedVertexBody;
 }
 
-std::string LitFragmentSource(Look look) {
-    return LookDefines(look) + kLitFragmentBody;
+std::string LitFragmentSource(Look look, bool half) {
+    return LookDefines(look, half) + kLitFragmentBody;
 }
 
 // The blob shadows: a flat square's position across it and the shadow's colour.

@@ -16,9 +16,20 @@
 
 namespace render {
 
-// A lit look's program: the instanced vertex stage and the look's fragment stage.
+// Whether the lit looks' fragment stage asks for medium precision. Phones' GPUs (the web build) run it in
+// half floats at up to twice the rate. Desktop GPUs run it at full precision anyway, but Mesa's software
+// rasteriser honours it and emulates half floats, rounding after every operation, which took about 3 ms of
+// a 9.7 ms frame on 10 x 10 (docs/benchmarks.md): the desktop build asks for full precision.
+#ifdef __EMSCRIPTEN__
+constexpr bool kHalfPrecisionLooks = true;
+#else
+constexpr bool kHalfPrecisionLooks = false;
+#endif
+
+// A lit look's program: the instanced vertex stage and the look's fragment stage (`half`: at medium
+// precision).
 std::string LitVertexSource(Look look);
-std::string LitFragmentSource(Look look);
+std::string LitFragmentSource(Look look, bool half = kHalfPrecisionLooks);
 // The vertex stage of baked vertices (world position, local position and normal, colour and light); it goes
 // with the look's fragment stage.
 std::string BakedVertexSource(Look look);

@@ -6,7 +6,9 @@
 // first and left out of the rectangle the board covers gives the same pixels as the sky drawn last
 // everywhere; boxes whose tops' insides are drawn plain look as boxes drawn whole do; flushing before
 // each program's first draw (the first frames only) changes no pixel; and the interface's shapes drawn as
-// flat insides and edge bands give the bytes of whole shapes.
+// flat insides and edge bands give the bytes of whole shapes; and the lit looks at full precision (the
+// desktop build's) differ from the same looks at medium precision (the web build's, half floats in Mesa's
+// software rasteriser) by at most a rounding of the light, on a few pixels in a hundred.
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "offscreen_gl.h"
 #include "platform/components.h"
 #include "render/scene_draw.h"
+#include "render/shaders.h"
 #include "render/shape_pieces.h"
 
 // What Mesa's software driver keeps for the life of the process (compiled shaders, its thread pool) is not
@@ -558,5 +561,41 @@ TEST(RendererTest, FlushingBeforeEachProgramsFirstDrawChangesNoPixelAndHappensOn
         EXPECT_LE(flushes.back(), 12) << "once for each program at most";
         g.renderer->Draw(list);
         EXPECT_EQ(g.renderer->FirstDrawFlushes(), flushes.back()) << "a frame drawn again flushes nothing";
+    }
+}
+
+// Half floats carry 11 significant bits: the lit colour and the rim's factor each rounded to them land up to
+// two levels of 255 from the same arithmetic in single precision, where the value falls near a level's edge.
+TEST(RendererTest, TheLooksAtFullPrecisionDifferFromMediumPrecisionByARoundingOfTheLightAtMost) {
+    const PlayedCase cases[] = {
+        {"small board", testing_support::kSmallLevel, kW, kH},
+        {"10 x 10, the player's window", kTenByTen, 1280, 720},
+    };
+    for (const PlayedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int compared = CompareEverySampledFrame(
+            c, 11, 20, [&](render::Renderer& r, const render::DrawList& list, std::size_t frame) {
+                r.SetHalfPrecisionLooks(false);
+                r.Draw(list);
+                const std::vector<std::uint8_t> full = r.ReadPixels(c.width, c.height);
+                r.SetHalfPrecisionLooks(true);
+                r.Draw(list);
+                const std::vector<std::uint8_t> half = r.ReadPixels(c.width, c.height);
+                r.SetHalfPrecisionLooks(render::kHalfPrecisionLooks);
+                ASSERT_EQ(full.size(), half.size());
+                int worst = 0;
+                std::size_t differing = 0;
+                for (std::size_t i = 0; i < full.size(); i += 4) {
+                    int d = 0;
+                    for (std::size_t k = 0; k < 3; ++k)
+                        d = std::max(d, std::abs(int(full[i + k]) - int(half[i + k])));
+                    worst = std::max(worst, d);
+                    differing += d > 0;
+                }
+                EXPECT_LE(worst, 2) << "frame " << frame;
+                EXPECT_GT(differing, 0u) << "the two precisions are really drawn";
+                EXPECT_LE(differing, full.size() / 4 / 25) << differing << " pixels differ, frame " << frame;
+            });
+        EXPECT_GE(compared, 4);
     }
 }
