@@ -91,9 +91,12 @@ bool GlyphRecords(const stbtt_pack_context& pc, const stbtt_fontinfo& info, cons
     return ok;
 }
 
-// Draws the packed ranges' glyphs into the pixels `pc` points at, with stb_truetype's own drawing (its
-// glyph records go to a scratch copy: they are those GlyphRecords made).
-void DrawGlyphs(stbtt_pack_context pc, const stbtt_fontinfo* info, std::vector<PackedRange> ranges) {
+// Clears `pixels` to the atlas's size and draws the packed ranges' glyphs into them, with stb_truetype's own
+// drawing (its glyph records go to a scratch copy: they are those GlyphRecords made).
+void DrawGlyphs(stbtt_pack_context pc, const stbtt_fontinfo* info, std::vector<PackedRange> ranges,
+                std::vector<std::uint8_t>* pixels) {
+    pixels->assign(static_cast<std::size_t>(pc.width) * static_cast<std::size_t>(pc.height), 0);
+    pc.pixels = pixels->data();
     for (PackedRange& p : ranges) {
         std::vector<stbtt_packedchar> scratch(static_cast<std::size_t>(p.range.num_chars));
         p.range.chardata_for_range = scratch.data();
@@ -180,8 +183,8 @@ const FontAtlas& Font::Atlas(float pixelSize) {
     std::vector<PackedRange> packed;
     for (;; side *= 2) {
         const int w = side, h = side;
-        impl.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        if (!stbtt_PackBegin(&pc, impl.pixels.data(), w, h, 0, 1, nullptr)) continue;
+        // No pixels yet: packing needs none, and they are cleared where the glyphs are drawn.
+        if (!stbtt_PackBegin(&pc, nullptr, w, h, 0, 1, nullptr)) continue;
         stbtt_PackSetOversampling(&pc, 1, 1);
         packed.clear();
         bool ok = true;
@@ -205,9 +208,10 @@ const FontAtlas& Font::Atlas(float pixelSize) {
             break;
         }
     }
-    // The drawing needs only the pixels, the font and the packed rectangles, all kept until it ends.
-    auto draw = [pc, info = &info_->font, packed = std::move(packed)]() mutable {
-        DrawGlyphs(pc, info, std::move(packed));
+    // The drawing needs only the pixels, the font and the packed rectangles, all kept until it ends (the
+    // atlas waits for it before it goes).
+    auto draw = [pc, info = &info_->font, packed = std::move(packed), pixels = &impl.pixels]() mutable {
+        DrawGlyphs(pc, info, std::move(packed), pixels);
     };
 #ifdef __EMSCRIPTEN__
     draw();
