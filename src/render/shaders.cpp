@@ -237,7 +237,9 @@ void main() { fragColor = vec4(vColor, 1.0); }
 
 // An interface shape's piece (shape_pieces.h): the piece's own quad, the shape's rectangle, colour, corner
 // radius and frame width. The distance is worked out at the pixel's centre (window pixels, y up, as the
-// rectangles are), so it is the same whatever piece of the shape the pixel is drawn by.
+// rectangles are), so it is the same whatever piece of the shape the pixel is drawn by, and at full
+// precision: a phone's canvas is over 2,000 pixels tall, and half floats there are two pixels apart, which
+// would put the smoothed edges off by up to a pixel. The flat insides blend at the same precision.
 const char* const kShapeVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPiece;
@@ -260,7 +262,7 @@ void main() {
 )";
 
 const char* const kShapeFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vPx;
 flat in vec4 vRect;
 flat in vec2 vParams;
@@ -297,7 +299,7 @@ void main() {
 )";
 
 const char* const kShapeFlatFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 flat in vec4 vColor;
 flat in float vCover;
 out vec4 fragColor;

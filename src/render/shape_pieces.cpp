@@ -11,11 +11,11 @@ namespace {
 // Shapes with coordinates beyond this (in pixels) are drawn whole.
 constexpr double kTrusted = 8192;
 
-// How far inside the threshold a hole's centres must be. The distance program runs at medium precision,
-// which a driver may take as half floats (Mesa's software rasteriser does): 11 significant bits, so the
-// window coordinates, the shape's centre and half size are each rounded by up to half a unit in the last
-// place of the largest sum they take part in, and the distance to the rounded rectangle is off by a few of
-// those units. Four of them, and a little more, leave room to spare.
+// How far inside the threshold a hole's centres must be. The distance program runs at full precision
+// (24 significant bits), yet the margin is sized for half floats (11 significant bits), as a driver that
+// lowered the precision would round them: the window coordinates, the shape's centre and half size each
+// rounded by up to half a unit in the last place of the largest sum they take part in, the distance off by a
+// few of those units. Four of them, and a little more, leave room to spare either way.
 double Margin(const UiShape& s) {
     double largest = 1;
     for (float c : {s.box.x0, s.box.y0, s.box.x1, s.box.y1}) largest = std::max(largest, std::fabs(c) + 1.0);

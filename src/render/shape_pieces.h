@@ -19,8 +19,8 @@
 // radius across, by the threshold up and down; tall: the other way round; square-ish: inset equally to the
 // corner circle's 45-degree point) whose pixel centres all lie at least the threshold plus a safety margin
 // inside the rounded rectangle (0.5 pixel for full coverage; the frame's width and 0.5 for its transparent
-// inside), checked exactly at the hole's extreme centres; the margin covers the program's rounding at
-// medium precision, which a driver may run as half floats. The bands are the quad around the hole: a strip
+// inside), checked exactly at the hole's extreme centres; the margin covers the program's rounding even if
+// a driver ran it in half floats. The bands are the quad around the hole: a strip
 // above and below across the whole quad and a strip left and right between them, meeting the hole on whole
 // pixel lines so that no pixel centre lies on a shared edge. Shapes wholly outside the window are left out.
 // Shapes whose quads do not overlap share a batch (their pixels are disjoint, so their order does not

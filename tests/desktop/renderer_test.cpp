@@ -8,12 +8,14 @@
 // each program's first draw (the first frames only) changes no pixel; and the interface's shapes drawn as
 // flat insides and edge bands give the bytes of whole shapes; and the lit looks at full precision (the
 // desktop build's) differ from the same looks at medium precision (the web build's, half floats in Mesa's
-// software rasteriser) by at most a rounding of the light, on a few pixels in a hundred.
+// software rasteriser) by at most a rounding of the light, on a few pixels in a hundred; and a shape's
+// smoothed edge has the cover its distance gives anywhere on a phone-sized screen.
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -597,5 +599,59 @@ TEST(RendererTest, TheLooksAtFullPrecisionDifferFromMediumPrecisionByARoundingOf
                 EXPECT_LE(differing, full.size() / 4 / 25) << differing << " pixels differ, frame " << frame;
             });
         EXPECT_GE(compared, 4);
+    }
+}
+
+// An interface shape's edge has the cover of its distance at every pixel's centre, wherever on the screen it
+// is: a phone's canvas is 2,532 pixels tall, and a half float there is two pixels apart, so the distance must
+// be worked out at full precision. Each shape's cover is worked out here in double precision and blended
+// onto the dark clear colour as the renderer blends; every pixel of the window is compared.
+TEST(RendererTest, InterfaceShapesHaveTheirEdgesCoverAnywhereOnTheScreen) {
+    constexpr int w = 2400, h = 1600;
+    Gl g(w, h);
+    ASSERT_TRUE(g.gl.Ok()) << g.gl.Error();
+    ASSERT_TRUE(g.renderer);
+    struct Case {
+        const char* name;
+        render::UiShape shape;
+    };
+    const Color white{1, 1, 1, 1}, orange{1, 0.5f, 0.2f, 0.8f};
+    const Case cases[] = {
+        {"a square near the origin", {{20.3f, 30.6f, 140.45f, 170.2f}, white, 0, 0}},
+        {"a square far right and up", {{2200.3f, 1430.6f, 2310.45f, 1570.2f}, white, 0, 0}},
+        {"a rounded panel far right", {{1900.7f, 200.2f, 2380.35f, 620.8f}, orange, 37.5f, 0}},
+        {"a ring far up", {{1300.25f, 1100.4f, 1500.6f, 1300.75f}, white, 100.175f, 6.3f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        render::DrawList list;
+        list.width = w, list.height = h;
+        list.shapes.push_back(c.shape);
+        g.renderer->Draw(list);
+        const std::vector<std::uint8_t> px = g.renderer->ReadPixels(w, h);
+        const render::UiShape& s = c.shape;
+        const double cx = (s.box.x0 + s.box.x1) * 0.5, cy = (s.box.y0 + s.box.y1) * 0.5;
+        const double hx = (s.box.x1 - s.box.x0) * 0.5, hy = (s.box.y1 - s.box.y0) * 0.5;
+        const double radius = std::min<double>(s.radius, std::min(hx, hy));
+        const double clear[3] = {0.03, 0.035, 0.05}, colour[3] = {s.color.r, s.color.g, s.color.b};
+        int worst = 0, edgePixels = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double qx = std::abs(x + 0.5 - cx) - (hx - radius),
+                             qy = std::abs(y + 0.5 - cy) - (hy - radius);
+                const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) +
+                                 std::min(std::max(qx, qy), 0.0) - radius;
+                double cover = std::clamp(0.5 - d, 0.0, 1.0);
+                if (s.border > 0) cover *= std::clamp(0.5 + d + s.border, 0.0, 1.0);
+                const double a = s.color.a * cover;
+                edgePixels += cover > 0.05 && cover < 0.95;
+                const std::size_t p = (static_cast<std::size_t>(h - 1 - y) * w + x) * 4;
+                for (int k = 0; k < 3; ++k) {
+                    const double expected = (colour[k] * a + clear[k] * (1 - a)) * 255;
+                    worst = std::max(worst, static_cast<int>(std::abs(px[p + k] - expected) + 0.5));
+                }
+            }
+        EXPECT_GT(edgePixels, 100) << "the case has edges that fall between pixels";
+        EXPECT_LE(worst, 2) << "levels of 255 from the cover the distance gives";
     }
 }
