@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/mesh_name.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ using MaterialRef = std::shared_ptr<const Material>;
 class MeshRenderer : public Component {
   public:
     static constexpr DrawableKind kDrawable = DrawableKind::Mesh;
-    std::string mesh = "cube";  // which shape the backend draws: "cube", "slab", "die", "figure", ...
+    MeshName mesh = "cube";  // which shape the backend draws: "cube", "slab", "die", "figure", ...
     MaterialRef material;
     bool skinned = false;  // a skinned mesh (animated figures)
 };
