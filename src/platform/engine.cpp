@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cassert>
 #include <functional>
+#include <iterator>
 
 #include "platform/physics.h"
 
@@ -19,11 +20,16 @@ constexpr double kTimeEpsilon = 1e-9;  // frame times are sums of float steps
 
 // Working lists keep their storage from frame to frame, but one that grew for a whole board's worth of
 // entries (the first frames of a huge board: every tile's first-frame hook, routine and collider) gives it
-// back once it is mostly unused, so that what a board needed once is not held for the rest of the run.
+// back once a frame used less than a quarter of it, keeping twice what that frame used, so that what a board
+// needed once is not held for the rest of the run and a steady load allocates nothing.
 constexpr std::size_t kKeptCapacity = 4096;
 template <class V>
-void GiveBackSpare(V& list) {
-    if (list.capacity() > kKeptCapacity && list.size() * 4 < list.capacity()) list.shrink_to_fit();
+void GiveBackSpare(V& list, std::size_t used) {
+    if (list.capacity() <= kKeptCapacity || list.capacity() <= 4 * used) return;
+    V fresh;
+    fresh.reserve(std::max(list.size(), 2 * used));
+    fresh.insert(fresh.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+    list.swap(fresh);
 }
 }  // namespace
 
@@ -507,8 +513,8 @@ void Engine::FreeRoutine(std::uint32_t slot) {
     h.destroy();
 }
 
-void Engine::ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed,
-                            bool laterFrameOnly) {
+std::size_t Engine::ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed,
+                                   bool laterFrameOnly) {
     scratch.clear();
     scratch.swap(live);  // waits made while resuming go to the fresh live list, for a later frame
     for (const WaitEntry& e : scratch) {
@@ -521,9 +527,9 @@ void Engine::ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>
         }
         Resume(e.slot);
     }
+    const std::size_t looked = scratch.size();
     scratch.clear();
-    GiveBackSpare(scratch);
-    GiveBackSpare(live);
+    return looked;
 }
 
 std::uint32_t Engine::RoutineTable::Take() {
@@ -554,7 +560,8 @@ void Engine::RoutineTable::Give(std::uint32_t slot) {
 }
 
 void Engine::RoutineTable::GiveBackEmptyBlocks() {
-    if (free_.size() <= kKeptCapacity) return;
+    // Only when most slots are free: a steady coming and going of routines keeps its blocks.
+    if (free_.size() <= kKeptCapacity || free_.size() <= 4 * (Slots() - free_.size())) return;
     bool gave = false;
     for (std::size_t b = 0; b < blocks_.size(); ++b)
         if (blocks_[b] && taken_[b] == 0) {
@@ -569,7 +576,7 @@ void Engine::RoutineTable::GiveBackEmptyBlocks() {
         blocks_.pop_back();
         taken_.pop_back();
     }
-    GiveBackSpare(free_);
+    GiveBackSpare(free_, 0);
 }
 
 std::size_t Engine::RoutineTable::Slots() const {
@@ -622,6 +629,7 @@ void Engine::RunStartPass() {
         startScratch_.swap(startPending_);
         for (Component* c : startScratch_) {
             c->startPending_ = false;
+            ++startsThisFrame_;
             if (c->dying_ || c->started_) continue;
             if (!c->owner_->activeInHierarchy_) continue;  // queued again when it is activated
             c->started_ = true;
@@ -629,8 +637,20 @@ void Engine::RunStartPass() {
         }
     }
     startScratch_.clear();
-    GiveBackSpare(startScratch_);
-    GiveBackSpare(startPending_);
+}
+
+void Engine::GiveBackSpareRoom(const std::size_t (&waited)[3]) {
+    GiveBackSpare(startScratch_, startsThisFrame_);
+    GiveBackSpare(startPending_, std::max(startsThisFrame_, startPending_.size()));
+    startsThisFrame_ = 0;
+    std::vector<WaitEntry>* lists[3][2] = {
+        {&nextFrame_, &nextFrameScratch_}, {&timed_, &timedScratch_}, {&endOfFrame_, &endOfFrameScratch_}};
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t used = std::max(waited[k], lists[k][0]->size());
+        GiveBackSpare(*lists[k][0], used);
+        GiveBackSpare(*lists[k][1], used);
+    }
+    routines_.GiveBackEmptyBlocks();
 }
 
 void Engine::RunFrameTicks() {
@@ -679,8 +699,9 @@ void Engine::Step(float dt) {
     RunFrameTicks();
     RunStartPass();
     // 6. Routines: waiting for the next frame, then waiting for seconds.
-    ResumeWaitList(nextFrame_, nextFrameScratch_, false, true);
-    ResumeWaitList(timed_, timedScratch_, true, true);
+    std::size_t waited[3];
+    waited[0] = ResumeWaitList(nextFrame_, nextFrameScratch_, false, true);
+    waited[1] = ResumeWaitList(timed_, timedScratch_, true, true);
     RunStartPass();
     // 7. Deferred calls.
     RunDeferredCalls();
@@ -688,10 +709,10 @@ void Engine::Step(float dt) {
     // 8. Rendering.
     if (onRender) onRender();
     // 9. End of frame routines.
-    ResumeWaitList(endOfFrame_, endOfFrameScratch_, false, false);
+    waited[2] = ResumeWaitList(endOfFrame_, endOfFrameScratch_, false, false);
     // 10. Destruction.
     RunDestruction();
-    routines_.GiveBackEmptyBlocks();
+    GiveBackSpareRoom(waited);
     input_.ClearFrameEdges();
     inFrame_ = false;
 }
@@ -803,10 +824,10 @@ void Engine::SettleDrawables() {
         std::merge(list.sorted.begin(), list.sorted.end(), list.added.begin(), list.added.end(),
                    std::back_inserter(list.scratch), before);
         list.sorted.swap(list.scratch);
+        GiveBackSpare(list.scratch, list.sorted.size());  // the next merge's room
+        const std::size_t added = list.added.size();
         list.added.clear();
-        GiveBackSpare(list.added);
-        list.scratch.clear();
-        GiveBackSpare(list.scratch);
+        GiveBackSpare(list.added, added);
     }
 }
 

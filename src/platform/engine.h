@@ -437,8 +437,11 @@ class Engine {
     void RunSceneLoad();
     void RunStartPass();
     void RunFrameTicks();
-    void ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed,
-                        bool laterFrameOnly);
+    // Returns how many waits it looked at.
+    std::size_t ResumeWaitList(std::vector<WaitEntry>& live, std::vector<WaitEntry>& scratch, bool timed,
+                               bool laterFrameOnly);
+    // At the end of a frame: the working lists' room beyond what this frame used, and empty routine blocks.
+    void GiveBackSpareRoom(const std::size_t (&waited)[3]);
     void RunDeferredCalls();
     void RunDestruction();
     void ListDrawables(GameObject& o, bool listed);
@@ -485,6 +488,7 @@ class Engine {
     std::array<DrawableList, kDrawableKinds> drawables_;
     std::uint64_t drawablesVersion_ = 0;
     std::vector<Component*> startPending_, startScratch_;
+    std::size_t startsThisFrame_ = 0;  // components the start passes of this frame looked at
     std::vector<GameObject*> dyingObjects_;
     std::vector<Component*> dyingComponents_;
     std::vector<PendingDestroy> delayedDestroy_;

@@ -109,13 +109,20 @@ void PhysicsWorld::FlushGrid() {
         if (c->inGrid_) Erase(*c);
         Insert(*c);
     }
+    flushedSinceStep_ += dirty_.size();
     dirty_.clear();
-    // A whole board's colliders are queued once, when it is built; that room is not kept for the run.
-    if (dirty_.capacity() > 4096) dirty_.shrink_to_fit();
 }
 
 void PhysicsWorld::Step() {
     FlushGrid();
+    // A whole board's colliders are queued once, when it is built; that room is not kept for the run (a
+    // steady load, under a quarter of it a frame, keeps twice what it uses).
+    if (dirty_.capacity() > 4096 && dirty_.capacity() > 4 * flushedSinceStep_) {
+        std::vector<DirtyEntry> fresh;
+        fresh.reserve(2 * flushedSinceStep_);
+        dirty_.swap(fresh);
+    }
+    flushedSinceStep_ = 0;
     pairs_.clear();
     for (std::size_t i = 0; i < moving_.size(); ++i) {
         BoxCollider* m = moving_[i];

@@ -93,6 +93,7 @@ class PhysicsWorld {
         std::uint64_t serial;
     };
     std::vector<DirtyEntry> dirty_;
+    std::size_t flushedSinceStep_ = 0;  // entries flushed since the last step began
     // Each grid cell's standing colliders (cell_buckets.h: a board's cell has its tile alone, or its tile and
     // a pickup).
     CellBuckets<BoxCollider> grid_;
