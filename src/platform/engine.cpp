@@ -420,19 +420,17 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     LinkRoutine(owner, slot);
     ++liveRoutines_;
     const RoutineHandle handle{slot, r.serial};
-    Resume(slot);  // the first step runs at once
+    Resume(slot, r);  // the first step runs at once
     return handle;
 }
 
-void Engine::Resume(std::uint32_t slot) {
-    RoutineSlot& r = routines_[slot];
+void Engine::Resume(std::uint32_t slot, RoutineSlot& r) {
     r.running = true;
     r.wait = WaitKind::None;
     Routine::Handle h = r.handle;
-    h.resume();
-    RoutineSlot& after = routines_[slot];
-    after.running = false;
-    if (after.handle.done() || after.stopRequested) FreeRoutine(slot);
+    h.resume();  // a running routine's block stays: blocks go only at the end of a frame, and only empty
+    r.running = false;
+    if (r.handle.done() || r.stopRequested) FreeRoutine(slot);
 }
 
 void Engine::SuspendRoutine(std::uint32_t slot, WaitKind kind, float seconds) {
@@ -518,14 +516,13 @@ std::size_t Engine::ResumeWaitList(std::vector<WaitEntry>& live, std::vector<Wai
     scratch.clear();
     scratch.swap(live);  // waits made while resuming go to the fresh live list, for a later frame
     for (const WaitEntry& e : scratch) {
-        if (!routines_.Has(e.slot)) continue;  // stopped, and its block given back since
-        const RoutineSlot& r = routines_[e.slot];
-        if (r.serial != e.serial || !r.handle) continue;  // stopped or ended
-        if ((laterFrameOnly && e.frame >= frame_) || (timed && time_ + kTimeEpsilon < r.wakeAt)) {
+        RoutineSlot* r = routines_.Find(e.slot);  // none: stopped, and its block given back since
+        if (!r || r->serial != e.serial || !r->handle) continue;  // stopped or ended
+        if ((laterFrameOnly && e.frame >= frame_) || (timed && time_ + kTimeEpsilon < r->wakeAt)) {
             live.push_back(e);
             continue;
         }
-        Resume(e.slot);
+        Resume(e.slot, *r);
     }
     const std::size_t looked = scratch.size();
     scratch.clear();

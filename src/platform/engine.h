@@ -447,7 +447,7 @@ class Engine {
     void ListDrawables(GameObject& o, bool listed);
     void ListDrawable(Component& c, bool listed);
     void SettleDrawables();
-    void Resume(std::uint32_t slot);
+    void Resume(std::uint32_t slot, RoutineSlot& r);  // r: the slot's entry (blocks never move)
     void FreeRoutine(std::uint32_t slot);
     void LinkRoutine(Component& owner, std::uint32_t slot);
     void UnlinkRoutine(Component& owner, std::uint32_t slot);
@@ -506,6 +506,11 @@ class Engine {
         }
         RoutineSlot& operator[](std::uint32_t slot) {
             return blocks_[slot >> kBlockBits][slot & (kBlock - 1)];
+        }
+        // The slot, or nullptr when its block is not there.
+        RoutineSlot* Find(std::uint32_t slot) {
+            const std::size_t b = slot >> kBlockBits;
+            return b < blocks_.size() && blocks_[b] ? &blocks_[b][slot & (kBlock - 1)] : nullptr;
         }
         const RoutineSlot& operator[](std::uint32_t slot) const {
             return blocks_[slot >> kBlockBits][slot & (kBlock - 1)];
