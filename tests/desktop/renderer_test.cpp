@@ -276,6 +276,25 @@ std::size_t DifferingBytes(const std::vector<std::uint8_t>& a, const std::vector
     return differing;
 }
 
+// How far two pictures of the same size lie apart in colour: the largest difference in a colour channel
+// (alpha left out) and how many pixels differ at all.
+struct ColourDifference {
+    int worst = 0;
+    std::size_t pixels = 0;
+};
+
+ColourDifference CompareColours(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    ColourDifference diff;
+    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+        int d = 0;
+        for (std::size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[i + k]) - int(b[i + k])));
+        diff.worst = std::max(diff.worst, d);
+        diff.pixels += d > 0;
+    }
+    return diff;
+}
+
 void ExpectSameInstances(const render::DrawList& a, const render::DrawList& b) {
     for (int k = 0; k < render::kKindCount; ++k) {
         const auto& x = a.instances[static_cast<std::size_t>(k)];
@@ -411,17 +430,9 @@ TEST(RendererTest, BoxFacesDrawnAsPlainInsidesAndRimsLookAsWholeFacesDo) {
                 // Inside the rim both give the lit colour exactly; along the rim the coordinates across a
                 // face are interpolated over other triangles, so a rounding may land a level of 255 apart,
                 // on a few pixels.
-                int worst = 0;
-                std::size_t differing = 0;
-                for (std::size_t i = 0; i < whole.size(); i += 4) {
-                    int d = 0;
-                    for (std::size_t k = 0; k < 3; ++k)
-                        d = std::max(d, std::abs(int(split[i + k]) - int(whole[i + k])));
-                    worst = std::max(worst, d);
-                    differing += d > 0;
-                }
-                EXPECT_LE(worst, 1) << "frame " << frame;
-                EXPECT_LE(differing, whole.size() / 4 / 2000) << "frame " << frame;
+                const ColourDifference diff = CompareColours(split, whole);
+                EXPECT_LE(diff.worst, 1) << "frame " << frame;
+                EXPECT_LE(diff.pixels, whole.size() / 4 / 2000) << "frame " << frame;
             });
         EXPECT_GE(compared, 3);
     }
@@ -585,18 +596,11 @@ TEST(RendererTest, TheLooksAtFullPrecisionDifferFromMediumPrecisionByARoundingOf
                 const std::vector<std::uint8_t> half = r.ReadPixels(c.width, c.height);
                 r.SetHalfPrecisionLooks(render::kHalfPrecisionLooks);
                 ASSERT_EQ(full.size(), half.size());
-                int worst = 0;
-                std::size_t differing = 0;
-                for (std::size_t i = 0; i < full.size(); i += 4) {
-                    int d = 0;
-                    for (std::size_t k = 0; k < 3; ++k)
-                        d = std::max(d, std::abs(int(full[i + k]) - int(half[i + k])));
-                    worst = std::max(worst, d);
-                    differing += d > 0;
-                }
-                EXPECT_LE(worst, 2) << "frame " << frame;
-                EXPECT_GT(differing, 0u) << "the two precisions are really drawn";
-                EXPECT_LE(differing, full.size() / 4 / 25) << differing << " pixels differ, frame " << frame;
+                const ColourDifference diff = CompareColours(full, half);
+                EXPECT_LE(diff.worst, 2) << "frame " << frame;
+                EXPECT_GT(diff.pixels, 0u) << "the two precisions are really drawn";
+                EXPECT_LE(diff.pixels, full.size() / 4 / 25)
+                    << diff.pixels << " pixels differ, frame " << frame;
             });
         EXPECT_GE(compared, 4);
     }
