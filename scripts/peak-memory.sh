@@ -12,20 +12,8 @@ RUNS=${RUNS:-3}
 FRAMES=${FRAMES:-600}
 CORES=${CORES:-6-14}
 BIN=${FLOORCLAIM:-build/release/floorclaim}
-for tool in Xvfb taskset /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "peak-memory: $tool is missing (apt-get install xvfb time util-linux)" >&2; exit 1; }
-done
-if [ ! -x "$BIN" ]; then
-    cmake --preset release >/dev/null && cmake --build --preset release -j4 >/dev/null
-fi
-
 source scripts/bench-display.sh
-scratch=$(mktemp -d)
-cleanup() {
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+bench_prepare peak-memory "xvfb time util-linux" Xvfb taskset /usr/bin/time
 start_bench_display peak-memory 200 259 "$CORES"
 write_board_level "$scratch/250" 250
 write_board_level "$scratch/10" 10

@@ -29,20 +29,8 @@ if [ -z "${PEER_PROJECT:-}" ]; then
     done
 fi
 : "${PEER_PROJECT:?set PEER_PROJECT to the folder of the peer Godot project, main.gd}"
-for tool in Xvfb godot3 taskset /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "side-by-side: $tool is missing (apt-get install xvfb godot3 time util-linux)" >&2; exit 1; }
-done
-if [ ! -x "$BIN" ]; then
-    cmake --preset release >/dev/null && cmake --build --preset release -j6 >/dev/null
-fi
-
 source scripts/bench-display.sh
-scratch=$(mktemp -d)
-cleanup() {
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+bench_prepare side-by-side "xvfb godot3 time util-linux" Xvfb godot3 taskset /usr/bin/time
 start_bench_display side-by-side 140 199 "$CORES"
 mkdir -p "$scratch/home" "$scratch/cache"
 
