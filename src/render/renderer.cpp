@@ -177,11 +177,13 @@ struct Renderer::Gpu {
         uploaded += k.LastUploaded();
         const int plain = static_cast<int>(Look::Plain), rim = static_cast<int>(Look::Box);
         const float* vp = list.camera.viewProjection.m.data();
-        Use(Lit(plain).first);
-        glUniformMatrix4fv(Lit(plain).second, 1, GL_FALSE, vp);
+        const auto [plainProgram, plainViewProj] = Lit(plain);
+        Use(plainProgram);
+        glUniformMatrix4fv(plainViewProj, 1, GL_FALSE, vp);
         k.DrawIndices(0, splitInside);
-        Use(Lit(rim).first);
-        glUniformMatrix4fv(Lit(rim).second, 1, GL_FALSE, vp);
+        const auto [rimProgram, rimViewProj] = Lit(rim);
+        Use(rimProgram);
+        glUniformMatrix4fv(rimViewProj, 1, GL_FALSE, vp);
         k.DrawIndices(splitInside, static_cast<std::size_t>(splitBox.indexCount) - splitInside);
         return true;
     }
