@@ -85,9 +85,9 @@ void main() {
 
 // The lit looks, one program each (MODE is the look's number in `Look`, defined in front of the source).
 // Separate programs keep the per-fragment work of each look to what it needs: a software rasteriser pays
-// for every branch, and for every coordinate it interpolates (the plain look, a box face's inside, needs
-// none, and costs a software rasteriser a fraction of the rimmed look per pixel). LIT_PRECISION is the
-// precision asked for (shaders.h, kHalfPrecisionLooks).
+// for every branch (the plain look, a box face's inside, has no rim to work out, and costs a software
+// rasteriser a fraction of the rimmed look per pixel). LIT_PRECISION is the precision asked for (shaders.h,
+// kHalfPrecisionLooks).
 const char* kLitFragmentBody = R"(
 precision LIT_PRECISION float;
 #if MODE == LOOK_SMOOTH
@@ -129,7 +129,21 @@ void main() {
     color *= 1.0 - 0.2 * clamp((e - 0.88) * 9.0, 0.0, 1.0);
 #endif
 #endif
+#if MODE == LOOK_BOX || MODE == LOOK_MOVER || MODE == LOOK_PLAIN
+    // These looks read the same inputs as the interface's flat shapes and the text: the face's two
+    // coordinates, then the colour with its alpha. llvmpipe makes the triangle set-up of a set of fragment
+    // inputs the first time a program with that set draws, 5 to 6 ms of LLVM each, and never keeps it: a
+    // shared set is made once at start-up. Nothing shows the framebuffer's alpha (the canvas has none), but
+    // it stays 1 as before: a colour's alpha is at most 1. The plain look's test holds at every coordinate of
+    // a box top's inside (under 0.5, and 1e4 is in range at medium precision too), so its colour is the
+    // lit colour as before.
+#if MODE == LOOK_PLAIN
+    if (!(abs(vFace.x) + abs(vFace.y) < 1e4)) color = vec3(0.0);
+#endif
+    fragColor = vec4(min(color, vec3(1.0)), max(vLit.a, 1.0));
+#else
     fragColor = vec4(min(color, vec3(1.0)), 1.0);
+#endif
 }
 )";
 
@@ -283,29 +297,33 @@ void main() {
 // A shape's plain inside: the colour at full cover, blended as the distance program blends it there. The
 // cover is chosen per pixel (it is 1 at every pixel of a piece) rather than the same for the whole primitive:
 // Mesa's software rasteriser blends a colour that it can tell is the same over a primitive by a path of its
-// own that rounds a level of 255 apart (tests/desktop/renderer_test.cpp compares the two ways).
+// own that rounds a level of 255 apart (tests/desktop/renderer_test.cpp compares the two ways). The test
+// reads the pixel's window position (at least 0 wherever a pixel is drawn), so the program's inputs are
+// those of the text and the box looks and llvmpipe makes one triangle set-up for them all.
 const char* const kShapeFlatVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPiece;
 layout(location = 3) in vec4 iColor;
 uniform vec2 uScreen;
+out vec2 vPx;
 flat out vec4 vColor;
-flat out float vCover;
 void main() {
+    vPx = mix(iPiece.xy, iPiece.zw, aCorner);
     vColor = iColor;
-    vCover = 1.0;
-    gl_Position = vec4(mix(iPiece.xy, iPiece.zw, aCorner) / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(vPx / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* const kShapeFlatFragment = R"(#version 300 es
 precision highp float;
+in vec2 vPx;
 flat in vec4 vColor;
-flat in float vCover;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * (gl_FragCoord.x > 0.0 ? vCover : 0.5)); }
+void main() { fragColor = vec4(vColor.rgb, vColor.a * (vPx.x + vPx.y > -1.0 ? 1.0 : 0.5)); }
 )";
 
+// A glyph's quad: its place in the atlas and its colour, the same at its four corners, so `flat` (not
+// interpolated, and the inputs of the flat shapes and the box looks).
 const char* const kTextVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iRect;
@@ -313,7 +331,7 @@ layout(location = 2) in vec4 iUv;
 layout(location = 3) in vec4 iColor;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
     vec2 p = mix(iRect.xy, iRect.zw, aCorner);
     // The atlas's rows run down from its top; the quad's y runs up.
@@ -326,7 +344,7 @@ void main() {
 const char* const kTextFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
