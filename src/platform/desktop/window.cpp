@@ -8,6 +8,10 @@
 #endif
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/desktop/gl_preload.h"
 
 namespace desktop {
 
@@ -23,8 +27,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         }
         if (display && *display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open the display (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // The OpenGL driver loads on a helper thread while SDL opens the display (gl_preload.h); the events
+    // first, since their set-up loads a library of its own.
+    std::optional<GlPreload> preload;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (display && *display && (!driver || std::string(driver) == "x11")) preload.emplace();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open the display (") + SDL_GetError() + ")";
+        SDL_Quit();
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
