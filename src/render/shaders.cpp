@@ -22,8 +22,8 @@ const char* kLitVaryings = R"(
 FACE out vec4 vLit;  // the colour times the light, and the alpha
 out vec2 vFace;
 #if MODE == LOOK_DIE
-flat out vec3 vPip;  // the pips' colour times the light
-flat out int vPips;
+flat out vec2 vPips;  // the pips as bits, and 0 (the fragment stage says why)
+flat out vec4 vPip;   // the pips' colour times the light, and 1
 #endif
 vec2 FaceCoordinates(vec3 p, vec3 n) {
     vec3 a = abs(n);
@@ -33,11 +33,14 @@ void Pass(vec3 local, vec3 localNormal, vec4 color, vec3 light) {
     vLit = vec4(color.rgb * light, color.a);
     vFace = FaceCoordinates(local, localNormal);
 #if MODE == LOOK_DIE
-    vPip = vec3(0.13, 0.13, 0.18) * light;
+    // The 1 and the 0 below are worked out from the colour (they hold for any colour): a constant would be
+    // folded into the fragment stage when the program is linked, and the input would no longer be read.
+    vPip = vec4(vec3(0.13, 0.13, 0.18) * light, step(-1e30, color.a));
     vec3 a = abs(localNormal);
     int v = a.x > 0.5 ? (localNormal.x > 0.0 ? 2 : 5) : a.y > 0.5 ? (localNormal.y > 0.0 ? 1 : 6)
                                                                   : (localNormal.z > 0.0 ? 3 : 4);
-    vPips = v == 1 ? 16 : v == 2 ? 257 : v == 3 ? 273 : v == 4 ? 325 : v == 5 ? 341 : 365;
+    vPips = vec2(v == 1 ? 16.0 : v == 2 ? 257.0 : v == 3 ? 273.0 : v == 4 ? 325.0 : v == 5 ? 341.0 : 365.0,
+                 step(color.a, -1e30));
 #endif
 }
 )";
@@ -98,8 +101,8 @@ precision LIT_PRECISION float;
 FACE in vec4 vLit;
 in vec2 vFace;
 #if MODE == LOOK_DIE
-flat in vec3 vPip;
-flat in int vPips;
+flat in vec2 vPips;
+flat in vec4 vPip;
 #endif
 out vec4 fragColor;
 
@@ -108,7 +111,7 @@ float PipCover() {
     // The nearest grid point, and whether it carries a pip.
     vec2 cell = clamp(floor(vFace / 0.26 + 1.5), 0.0, 2.0);
     int bit = int(cell.y) * 3 + int(cell.x);
-    if (((vPips >> bit) & 1) == 0) return 0.0;
+    if (((int(vPips.x) >> bit) & 1) == 0 || vPips.y != 0.0) return 0.0;
     return 1.0 - smoothstep(0.075, 0.092, length(vFace - (cell - 1.0) * 0.26));
 }
 #endif
@@ -116,7 +119,7 @@ float PipCover() {
 void main() {
     vec3 color = vLit.rgb;
 #if MODE == LOOK_DIE
-    color = mix(color, vPip, PipCover());
+    color = mix(color, vPip.rgb, PipCover() * vPip.a);
 #endif
 #if MODE == LOOK_BOX || MODE == LOOK_DIE || MODE == LOOK_MOVER
     // A thin rim along the box's edges: the larger coordinate across the face, 1 at an edge. It begins at
@@ -129,14 +132,15 @@ void main() {
     color *= 1.0 - 0.2 * clamp((e - 0.88) * 9.0, 0.0, 1.0);
 #endif
 #endif
-#if MODE == LOOK_BOX || MODE == LOOK_MOVER || MODE == LOOK_PLAIN
-    // These looks read the same inputs as the interface's flat shapes and the text: the face's two
-    // coordinates, then the colour with its alpha. llvmpipe makes the triangle set-up of a set of fragment
-    // inputs the first time a program with that set draws, 5 to 6 ms of LLVM each, and never keeps it: a
-    // shared set is made once at start-up. Nothing shows the framebuffer's alpha (the canvas has none), but
-    // it stays 1 as before: a colour's alpha is at most 1. The plain look's test holds at every coordinate of
-    // a box top's inside (under 0.5, and 1e4 is in range at medium precision too), so its colour is the
-    // lit colour as before.
+#if MODE == LOOK_BOX || MODE == LOOK_MOVER || MODE == LOOK_PLAIN || MODE == LOOK_DIE
+    // These looks read the same inputs as the interface's flat shapes and the text (the face's two
+    // coordinates, then the colour with its alpha), and the die those of the interface's rounded rectangles
+    // (and the pips' bits with a 0, and their colour with a 1, each read where it changes nothing). llvmpipe
+    // makes the triangle set-up of a set of fragment inputs the first time a program with that set draws,
+    // 5 to 6 ms of LLVM each, and never keeps it: a shared set is made once at start-up. Nothing shows the
+    // framebuffer's alpha (the canvas has none), but it stays 1 as before: a colour's alpha is at most 1.
+    // The plain look's test holds at every coordinate of a box top's inside (under 0.5, and 1e4 is in range
+    // at medium precision too), so its colour is the lit colour as before.
 #if MODE == LOOK_PLAIN
     if (!(abs(vFace.x) + abs(vFace.y) < 1e4)) color = vec3(0.0);
 #endif
