@@ -3,6 +3,10 @@
 
 #ifdef FLOORCLAIM_DESKTOP
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -24,8 +28,11 @@ std::string FontPath(std::string& error) {
     return path;
 }
 
-WindowPrepResult Prepare(int iconSize) {
+WindowPrepResult Prepare(int iconSize, bool ownThread) {
     WindowPrepResult r;
+    // On its own thread it yields to the main thread and to the driver's loading (gl_preload.h), which the
+    // window waits for: all of this is wanted only once the window is open. Where it cannot, nothing changes.
+    if (ownThread) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
     // All three are ready long before the window is open; the sound clips (the game's first frame) go first.
     (void)fc::ShippedSoundTable();
     r.icon = icon::DrawIcon(iconSize);
@@ -38,10 +45,10 @@ WindowPrepResult Prepare(int iconSize) {
 
 WindowPrep::WindowPrep(int iconSize) {
     try {
-        result_ = std::async(std::launch::async, Prepare, iconSize);
+        result_ = std::async(std::launch::async, Prepare, iconSize, true);
     } catch (const std::system_error&) {
-        result_ =
-            std::async(std::launch::deferred, Prepare, iconSize);  // no thread to be had: made in Take()
+        // No thread to be had: made in Take().
+        result_ = std::async(std::launch::deferred, Prepare, iconSize, false);
     }
 }
 
