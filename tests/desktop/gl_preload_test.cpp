@@ -72,7 +72,7 @@ TEST(GlPreloadTest, OnThisMachineLoadsTheLibrariesAndAContextWorksAfterwards) {
             EXPECT_EQ(loaded.size(), 3u) << "Mesa draws in software here, so its driver is loaded too";
         }
     }
-    // Its references are dropped; a context still comes up and draws.
+    // A context comes up and draws afterwards, with the driver already loaded.
     testgl::OffscreenGl gl(8, 8);
     ASSERT_TRUE(gl.Ok()) << gl.Error();
 }

@@ -31,7 +31,6 @@ GlPreload::GlPreload() : thread_([this] { Run(); }) {}
 
 GlPreload::~GlPreload() {
     if (!joined_) thread_.join();
-    for (auto it = handles_.rbegin(); it != handles_.rend(); ++it) dlclose(*it);
 }
 
 const std::vector<std::string>& GlPreload::Loaded() {
@@ -45,10 +44,7 @@ const std::vector<std::string>& GlPreload::Loaded() {
 void GlPreload::Run() {
     auto load = [this](const std::string& name, int flags) -> void* {
         void* h = dlopen(name.c_str(), RTLD_NOW | flags);
-        if (h) {
-            handles_.push_back(h);
-            loaded_.push_back(name);
-        }
+        if (h) loaded_.push_back(name);
         return h;
     };
     if (!load("libGL.so.1", RTLD_LOCAL)) return;

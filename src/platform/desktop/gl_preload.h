@@ -11,8 +11,9 @@
 // Assumptions: glibc's loader takes one lock for dlopen and dlsym, so a thread that loads while SDL loads
 // makes SDL wait for it. It is started once SDL's event subsystem is up (whose D-Bus set-up loads libdbus);
 // the video subsystem's own set-up loads nothing, so the two run side by side, and the window then finds
-// the driver loaded (or waits for the lock until it is). The libraries keep this object's references while
-// it lives; by then the context holds its own.
+// the driver loaded (or waits for the lock until it is). The libraries stay loaded for the life of the
+// process, as they do once the window's context uses them: a graphics driver is not made to be unloaded
+// (LLVM's static state among others), and a window that failed to open ends the program anyway.
 #pragma once
 
 #include <functional>
@@ -25,7 +26,7 @@ namespace desktop {
 class GlPreload {
   public:
     GlPreload();   // starts the thread
-    ~GlPreload();  // waits for it and drops its references
+    ~GlPreload();  // waits for it
     GlPreload(const GlPreload&) = delete;
     GlPreload& operator=(const GlPreload&) = delete;
 
@@ -41,7 +42,6 @@ class GlPreload {
 
   private:
     void Run();
-    std::vector<void*> handles_;
     std::vector<std::string> loaded_;
     bool joined_ = false;
     std::thread thread_;  // last: it starts once the members it fills are made
