@@ -217,7 +217,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     if (!g->background) return nullptr;
     g->shape = LinkProgram(kShapeVertex, kShapeFragment, error);
     if (!g->shape) return nullptr;
-    g->shapeFlat = LinkProgram(kShapeFlatVertex, kShapeFlatFragment, error);
+    g->shapeFlat = LinkProgram(kShapeVertex, kShapeFlatFragment, error);
     if (!g->shapeFlat) return nullptr;
     g->text = LinkProgram(kTextVertex, kTextFragment, error);
     if (!g->text) return nullptr;

@@ -301,23 +301,10 @@ void main() {
 // A shape's plain inside: the colour at full cover, blended as the distance program blends it there. The
 // cover is chosen per pixel (it is 1 at every pixel of a piece) rather than the same for the whole primitive:
 // Mesa's software rasteriser blends a colour that it can tell is the same over a primitive by a path of its
-// own that rounds a level of 255 apart (tests/desktop/renderer_test.cpp compares the two ways). The test
-// reads the pixel's window position (at least 0 wherever a pixel is drawn), so the program's inputs are
-// those of the text and the box looks and llvmpipe makes one triangle set-up for them all.
-const char* const kShapeFlatVertex = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iPiece;
-layout(location = 3) in vec4 iColor;
-uniform vec2 uScreen;
-out vec2 vPx;
-flat out vec4 vColor;
-void main() {
-    vPx = mix(iPiece.xy, iPiece.zw, aCorner);
-    vColor = iColor;
-    gl_Position = vec4(vPx / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
+// own that rounds a level of 255 apart (tests/desktop/renderer_test.cpp compares the two ways). Its vertex
+// stage is the distance program's (kShapeVertex); the test reads the pixel's window position (at least 0
+// wherever a pixel is drawn) and the colour only, so the linker drops the rest and the program's inputs are
+// those of the text and the box looks: llvmpipe makes one triangle set-up for them all.
 const char* const kShapeFlatFragment = R"(#version 300 es
 precision highp float;
 in vec2 vPx;

@@ -43,10 +43,10 @@ extern const char* const kShadowFragment;
 extern const char* const kBackgroundVertex;
 extern const char* const kBackgroundFragment;
 // Rounded rectangles and frames in window pixels, one instance a piece (shape_pieces.h): the edge bands with
-// the distance to the shape worked out per pixel, and the plain insides in their flat colour.
+// the distance to the shape worked out per pixel, and the plain insides in their flat colour (one vertex
+// stage for both).
 extern const char* const kShapeVertex;
 extern const char* const kShapeFragment;
-extern const char* const kShapeFlatVertex;
 extern const char* const kShapeFlatFragment;
 // Glyph quads from an atlas (one red channel of coverage).
 extern const char* const kTextVertex;
