@@ -130,6 +130,51 @@ TEST_F(EngineTest, StopByHandleEndsOnlyThatRoutineAndIsHarmlessWhenRepeated) {
     EXPECT_EQ(e.LiveRoutines(), 2u);
 }
 
+// Stopping all of a component's routines stops those it had when asked, and only those: here the first
+// one's locals, destroyed with it, start a routine (which takes the freed slot), stop the second one and
+// start another (which takes the second one's slot, still to be visited).
+class Restarter : public engine::Component {
+  public:
+    int steps = 0;
+    engine::RoutineHandle second, startedFirst, startedSecond;
+    engine::Routine Loop() {
+        for (;;) {
+            ++steps;
+            co_await engine::NextFrame();
+        }
+    }
+    struct OnDestroy {
+        Restarter* c;
+        ~OnDestroy() {
+            c->startedFirst = c->StartRoutine(c->Loop());
+            c->StopRoutine(c->second);
+            c->startedSecond = c->StartRoutine(c->Loop());
+        }
+    };
+    engine::Routine Guarded() {
+        OnDestroy guard{this};
+        for (;;) co_await engine::NextFrame();
+    }
+};
+
+TEST_F(EngineTest, StoppingAllRoutinesSparesThoseStartedWhileStoppingEvenInAReusedSlot) {
+    auto& c = e.CreateObject("c").AddComponent<Restarter>();
+    const engine::RoutineHandle guarded = c.StartRoutine(c.Guarded());
+    c.second = c.StartRoutine(c.Loop());
+    const engine::RoutineHandle second = c.second;
+    Frames(1);
+    c.StopAllRoutines();
+    EXPECT_FALSE(c.IsRunning(guarded));
+    EXPECT_FALSE(c.IsRunning(second));
+    EXPECT_TRUE(c.IsRunning(c.startedFirst));
+    EXPECT_TRUE(c.IsRunning(c.startedSecond));
+    EXPECT_EQ(c.startedSecond.slot, second.slot);  // the case at stake: the slot came back in between
+    EXPECT_EQ(e.LiveRoutines(), 2u);
+    const int before = c.steps;
+    Frames(1);
+    EXPECT_EQ(c.steps, before + 2);
+}
+
 // Routines of several lengths on two components: each component's list of routines stays right whatever
 // order they end, stop or start in, and deactivation stops exactly the routines of the object it reaches.
 class Counter : public engine::Component {

@@ -491,10 +491,18 @@ void Engine::UnlinkRoutine(Component& owner, std::uint32_t slot) {
 
 void Engine::StopRoutinesOf(Component& owner) {
     if (owner.firstRoutine_ == kNoRoutine) return;
-    // The routines owned now, in the order they were started; stopping one may free or start others.
-    std::vector<std::uint32_t> owned;
-    for (std::uint32_t s = owner.firstRoutine_; s != kNoRoutine; s = routines_[s].next) owned.push_back(s);
-    for (std::uint32_t slot : owned) StopRoutineSlot(slot);
+    // The routines owned now, in the order they were started. Stopping one may free or start others (a
+    // routine's locals are destroyed with it), and a routine started meanwhile may take the slot of one
+    // still to be stopped: each is stopped only if its slot still holds the routine it held, by serial.
+    struct Owned {
+        std::uint32_t slot;
+        std::uint64_t serial;
+    };
+    std::vector<Owned> owned;
+    for (std::uint32_t s = owner.firstRoutine_; s != kNoRoutine; s = routines_[s].next)
+        owned.push_back({s, routines_[s].serial});
+    for (const Owned& o : owned)
+        if (routines_.Has(o.slot) && routines_[o.slot].serial == o.serial) StopRoutineSlot(o.slot);
 }
 
 void Engine::FreeRoutine(std::uint32_t slot) {
