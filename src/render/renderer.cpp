@@ -59,7 +59,7 @@ struct Renderer::Gpu {
     bool splitFaces = true;
     bool skyFirst = true;
     bool cutShapes = true;
-    GLint shadowViewProj = -1;
+    GLint shadowViewProj = -1, shadowViewport = -1;
     GLint bgTop = -1, bgBottom = -1, shapeScreen = -1, shapeFlatScreen = -1, textScreen = -1, textAtlas = -1;
     MeshDraw box, boxTop, quad, figure, splitBox;
     std::size_t splitInside = 0;  // the split box's inside indices, drawn first
@@ -222,6 +222,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     g->text = LinkProgram(kTextVertex, kTextFragment, error);
     if (!g->text) return nullptr;
     g->shadowViewProj = glGetUniformLocation(g->shadow, "uViewProj");
+    g->shadowViewport = glGetUniformLocation(g->shadow, "uViewport");
     g->bgTop = glGetUniformLocation(g->background, "uTop");
     g->bgBottom = glGetUniformLocation(g->background, "uBottom");
     g->shapeScreen = glGetUniformLocation(g->shape, "uScreen");
@@ -377,16 +378,14 @@ void Renderer::Draw(const DrawList& list) {
         if (!list.Of(Kind::Shadow).empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-1, -1);
             KindBuffer& k = g.kinds[static_cast<int>(Kind::Shadow)];
             k.Update(list, Kind::Shadow, g.quad, Look::Smooth, false);
             g.uploaded += k.LastUploaded();
             g.Use(g.shadow);
             glUniformMatrix4fv(g.shadowViewProj, 1, GL_FALSE, list.camera.viewProjection.m.data());
+            glUniform2f(g.shadowViewport, static_cast<float>(w), static_cast<float>(h));
             k.Draw();
             ++drawCalls_;
-            glDisable(GL_POLYGON_OFFSET_FILL);
         }
         glDepthMask(GL_TRUE);
     }

@@ -132,16 +132,17 @@ void main() {
     color *= 1.0 - 0.2 * clamp((e - 0.88) * 9.0, 0.0, 1.0);
 #endif
 #endif
-#if MODE == LOOK_BOX || MODE == LOOK_MOVER || MODE == LOOK_PLAIN || MODE == LOOK_DIE
-    // These looks read the same inputs as the interface's flat shapes and the text (the face's two
-    // coordinates, then the colour with its alpha), and the die those of the interface's rounded rectangles
-    // (and the pips' bits with a 0, and their colour with a 1, each read where it changes nothing). llvmpipe
+#if MODE == LOOK_BOX || MODE == LOOK_MOVER || MODE == LOOK_PLAIN || MODE == LOOK_DIE || MODE == LOOK_CHIP
+    // These looks read the same inputs as the interface's flat shapes, the text, the sky and the shadows
+    // (the face's two coordinates, then the colour with its alpha), and the die those of the interface's
+    // rounded rectangles (and the pips' bits with a 0, and their colour with a 1, each read where it changes
+    // nothing). llvmpipe
     // makes the triangle set-up of a set of fragment inputs the first time a program with that set draws,
     // 5 to 6 ms of LLVM each, and never keeps it: a shared set is made once at start-up. Nothing shows the
     // framebuffer's alpha (the canvas has none), but it stays 1 as before: a colour's alpha is at most 1.
-    // The plain look's test holds at every coordinate of a box top's inside (under 0.5, and 1e4 is in range
-    // at medium precision too), so its colour is the lit colour as before.
-#if MODE == LOOK_PLAIN
+    // The plain and chip looks' test holds at every coordinate of a box's face (under 0.5, and 1e4 is in
+    // range at medium precision too), so their colour is the lit colour as before.
+#if MODE == LOOK_PLAIN || MODE == LOOK_CHIP
     if (!(abs(vFace.x) + abs(vFace.y) < 1e4)) color = vec3(0.0);
 #endif
     fragColor = vec4(min(color, vec3(1.0)), max(vLit.a, 1.0));
@@ -158,8 +159,9 @@ std::string LookDefines(Look look, bool half = kHalfPrecisionLooks) {
     };
     return "#version 300 es\n" + def("MODE", look) + def("LOOK_BOX", Look::Box) + def("LOOK_DIE", Look::Die) +
            def("LOOK_SMOOTH", Look::Smooth) + def("LOOK_MOVER", Look::Mover) +
-           def("LOOK_PLAIN", Look::Plain) + "#define CHIP " + (look == Look::Chip ? "1.0" : "0.0") + "\n" +
-           "#define LIT_PRECISION " + (half ? "mediump" : "highp") + "\n";
+           def("LOOK_PLAIN", Look::Plain) + def("LOOK_CHIP", Look::Chip) + "#define CHIP " +
+           (look == Look::Chip ? "1.0" : "0.0") + "\n" + "#define LIT_PRECISION " +
+           (half ? "mediump" : "highp") + "\n";
 }
 
 }  // namespace
@@ -176,7 +178,13 @@ std::string LitFragmentSource(Look look, bool half) {
     return LookDefines(look, half) + kLitFragmentBody;
 }
 
-// The blob shadows: a flat square's position across it and the shadow's colour.
+// The blob shadows: a flat square's position across it and the shadow's colour. A shadow lies on the tile
+// top under its thing and is drawn in front of it by the offset that glPolygonOffset(-1, -1) would give: the
+// square's steepest change of window depth from one pixel to the next, plus two of depth's least steps. It
+// is worked out here from three of the square's corners rather than set as a polygon offset, because
+// llvmpipe makes a triangle set-up of its own for every polygon offset, and without one the shadows share
+// the set-up of the lit looks and the text (their inputs are the same: a position across the square, then a
+// colour with its alpha).
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 iRow0;
@@ -184,13 +192,27 @@ layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
+uniform vec2 uViewport;  // the window's size in pixels
 out vec2 vLocal;
 flat out vec4 vColor;
+vec4 Clip(vec3 local) {
+    vec4 p = vec4(local, 1.0);
+    return uViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+}
+vec3 Window(vec4 clip) {
+    return vec3(clip.xy / clip.w * 0.5 * uViewport, clip.z / clip.w * 0.5);
+}
 void main() {
-    vec4 p = vec4(aPos, 1.0);
     vLocal = aPos.xz;
     vColor = iColor;
-    gl_Position = uViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+    vec3 a = Window(Clip(vec3(-0.5, 0.0, -0.5)));
+    vec3 e = Window(Clip(vec3(0.5, 0.0, -0.5))) - a;
+    vec3 f = Window(Clip(vec3(-0.5, 0.0, 0.5))) - a;
+    float det = e.x * f.y - e.y * f.x;
+    float slope = max(abs((e.z * f.y - f.z * e.y) / det), abs((e.x * f.z - f.x * e.z) / det));
+    vec4 clip = Clip(aPos);
+    clip.z -= 2.0 * (slope + 2.0 / 16777215.0) * clip.w;
+    gl_Position = clip;
 }
 )";
 
@@ -232,25 +254,35 @@ void main() {
 }
 )";
 
-// The sky: a screen-filling triangle whose colour runs from the bottom colour to the top one; a linear
-// blend, so the vertices carry it and the fragments only copy it.
+// The sky: a screen-filling triangle whose colour runs from the bottom colour to the top one. It reads the
+// same inputs as the lit looks and the text (a position across it, then a colour with its alpha), so that
+// llvmpipe draws it with the triangle set-up those have already made (see kLitFragmentBody): the height
+// across the sky, 0 at the bottom of the window and 1 at the top, and the bottom colour with a 1, each
+// component read where it changes nothing.
 const char* const kBackgroundVertex = R"(#version 300 es
 const vec2 kCorners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-uniform vec3 uTop;
 uniform vec3 uBottom;
-out vec3 vColor;
+out vec2 vHeight;
+flat out vec4 vBottom;
 void main() {
     vec2 p = kCorners[gl_VertexID];
-    vColor = mix(uBottom, uTop, p.y * 0.5 + 0.5);
+    vHeight = vec2(p.y * 0.5 + 0.5, step(p.y, -1e30));  // (the 0 worked out: a constant would be folded away)
+    vBottom = vec4(uBottom, step(-1e30, uBottom.r));
     gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: only where nothing else is
 }
 )";
 
 const char* const kBackgroundFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vColor;
+precision highp float;
+uniform vec3 uTop;
+in vec2 vHeight;
+flat in vec4 vBottom;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
+void main() {
+    vec3 color = mix(vBottom.rgb, uTop, vHeight.x);
+    if (!(abs(vHeight.x) + abs(vHeight.y) < 1e4)) color = vec3(0.0);
+    fragColor = vec4(color, max(vBottom.a, 1.0));
+}
 )";
 
 // An interface shape's piece (shape_pieces.h): the piece's own quad, the shape's rectangle, colour, corner

@@ -8,8 +8,9 @@
 // each program's first draw (the first frames only) changes no pixel; and the interface's shapes drawn as
 // flat insides and edge bands give the bytes of whole shapes; and the lit looks at full precision (the
 // desktop build's) differ from the same looks at medium precision (the web build's, half floats in Mesa's
-// software rasteriser) by at most a rounding of the light, on a few pixels in a hundred; and a shape's
-// smoothed edge has the cover its distance gives anywhere on a phone-sized screen.
+// software rasteriser) by at most a rounding of the light, on a few pixels in a hundred; a shape's
+// smoothed edge has the cover its distance gives anywhere on a phone-sized screen; and a shadow lying on a
+// top at its very height shows whole.
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -405,6 +406,79 @@ TEST(RendererTest, TheSkyFirstAndLeftOutWhereTheBoardCoversGivesTheSamePixelsAsT
                 EXPECT_EQ(DifferingBytes(holed, r.ReadPixels(c.width, c.height)), 0u) << "frame " << frame;
             });
         EXPECT_GE(compared, 4);
+    }
+}
+
+// A shadow lying on a top at the top's very height is drawn in front of it wherever it lies, near the camera
+// or far, in a landscape or a portrait window: its depth is offset, in the vertex stage, by at least the
+// top's change of depth from one pixel to the next. Without that offset the two depths are equal but for
+// their roundings, and the shadow shows in patches.
+TEST(RendererTest, AShadowLyingOnATopAtItsVeryHeightShowsWholeWhereverItLies) {
+    for (const auto& [w, h] : {std::pair{kW, kH}, std::pair{240, 420}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Gl g(w, h);
+        if (!g.gl.Ok()) GTEST_SKIP() << g.gl.Error();
+        ASSERT_TRUE(g.renderer);
+        engine::Engine e(1);
+        e.CreateObject("Camera").AddComponent<engine::Camera>();
+        for (int x = 0; x < 5; ++x)
+            for (int z = 0; z < 5; ++z)
+                AddMesh(e, "slab", {static_cast<float>(x), 0, static_cast<float>(z)},
+                        {0.95f, 0.95f, 0.97f, 1});
+        e.Step(kDt);
+        render::SceneDrawer drawer(nullptr);
+        render::DrawList list;
+        drawer.Build(e, w, h, {}, kDt, list);
+        for (int k = 0; k < render::kKindCount; ++k) {
+            list.instances[static_cast<std::size_t>(k)].clear();
+            list.changes[static_cast<std::size_t>(k)].MarkAll();
+        }
+        list.covered = {};
+        // One top over the whole board, at height 0.
+        render::Instance top{};
+        top.row[0][0] = 6, top.row[1][1] = 1, top.row[2][2] = 6;
+        top.row[0][3] = 2, top.row[1][3] = -0.5f, top.row[2][3] = 2;
+        for (int c = 0; c < 4; ++c) top.color[c] = 1;
+        list.instances[static_cast<int>(render::Kind::Wall)].push_back(top);
+        g.renderer->Draw(list);
+        const std::vector<std::uint8_t> bare = g.renderer->ReadPixels(w, h);
+        // Shadows at the four corners of the board and at its middle, at height 0 too.
+        const float at[5][2] = {{0, 0}, {4, 0}, {0, 4}, {4, 4}, {2, 2}};
+        for (const auto& p : at) {
+            render::Instance s{};
+            s.row[0][0] = 0.9f, s.row[1][1] = 1, s.row[2][2] = 0.9f;
+            s.row[0][3] = p[0], s.row[2][3] = p[1];
+            s.color[0] = 0.05f, s.color[1] = 0.07f, s.color[2] = 0.15f, s.color[3] = 0.42f;
+            list.instances[static_cast<int>(render::Kind::Shadow)].push_back(s);
+        }
+        list.changes[static_cast<int>(render::Kind::Shadow)].MarkAll();
+        g.renderer->Draw(list);
+        const std::vector<std::uint8_t> shadowed = g.renderer->ReadPixels(w, h);
+        // Within a tenth of a cell of each shadow's centre the shadow is at its darkest: every pixel there
+        // must be darker than the bare top.
+        const render::Mat4f& vp = list.camera.viewProjection;
+        for (const auto& p : at) {
+            int darker = 0, pixels = 0;
+            for (float dx = -0.1f; dx <= 0.1f; dx += 0.02f)
+                for (float dz = -0.1f; dz <= 0.1f; dz += 0.02f) {
+                    const float v[4] = {p[0] + dx, 0, p[1] + dz, 1};
+                    float clip[4];
+                    for (int r = 0; r < 4; ++r)
+                        clip[r] =
+                            vp.at(r, 0) * v[0] + vp.at(r, 1) * v[1] + vp.at(r, 2) * v[2] + vp.at(r, 3) * v[3];
+                    const int px =
+                        static_cast<int>((clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(w));
+                    const int py =
+                        static_cast<int>((0.5f - clip[1] / clip[3] * 0.5f) * static_cast<float>(h));
+                    ASSERT_TRUE(px >= 0 && px < w && py >= 0 && py < h) << p[0] << ", " << p[1];
+                    const std::size_t i = (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+                                           static_cast<std::size_t>(px)) *
+                                          4;
+                    ++pixels;
+                    darker += shadowed[i] + 40 < bare[i] && shadowed[i + 2] + 40 < bare[i + 2];
+                }
+            EXPECT_EQ(darker, pixels) << "the shadow at " << p[0] << ", " << p[1];
+        }
     }
 }
 
