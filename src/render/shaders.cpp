@@ -133,9 +133,9 @@ void main() {
 #endif
 #endif
 #if MODE == LOOK_BOX || MODE == LOOK_MOVER || MODE == LOOK_PLAIN || MODE == LOOK_DIE || MODE == LOOK_CHIP
-    // These looks read the same inputs as the interface's flat shapes, the text, the sky and the shadows
-    // (the face's two coordinates, then the colour with its alpha), and the die those of the interface's
-    // rounded rectangles (and the pips' bits with a 0, and their colour with a 1, each read where it changes
+    // These looks read the same inputs as the interface's flat shapes, the text and the shadows (the face's
+    // two coordinates, then the colour with its alpha), and the die those of the interface's rounded
+    // rectangles (and the pips' bits with a 0, and their colour with a 1, each read where it changes
     // nothing). llvmpipe
     // makes the triangle set-up of a set of fragment inputs the first time a program with that set draws,
     // 5 to 6 ms of LLVM each, and never keeps it: a shared set is made once at start-up. Nothing shows the
@@ -254,35 +254,28 @@ void main() {
 }
 )";
 
-// The sky: a screen-filling triangle whose colour runs from the bottom colour to the top one. It reads the
-// same inputs as the lit looks and the text (a position across it, then a colour with its alpha), so that
-// llvmpipe draws it with the triangle set-up those have already made (see kLitFragmentBody): the height
-// across the sky, 0 at the bottom of the window and 1 at the top, and the bottom colour with a 1, each
-// component read where it changes nothing.
+// The sky: a screen-filling triangle whose colour runs from the bottom colour to the top one; a linear
+// blend, so the vertices carry it and the fragments only copy it. It keeps a triangle set-up of its own:
+// llvmpipe draws a fragment stage that only copies its input far faster than any other, and the sky covers
+// most of a small board's window (reading the lit looks' inputs instead, with the blend worked out per
+// pixel, made a 10 x 10 frame 12 to 45 % slower, however it was written).
 const char* const kBackgroundVertex = R"(#version 300 es
 const vec2 kCorners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+uniform vec3 uTop;
 uniform vec3 uBottom;
-out vec2 vHeight;
-flat out vec4 vBottom;
+out vec3 vColor;
 void main() {
     vec2 p = kCorners[gl_VertexID];
-    vHeight = vec2(p.y * 0.5 + 0.5, step(p.y, -1e30));  // (the 0 worked out: a constant would be folded away)
-    vBottom = vec4(uBottom, step(-1e30, uBottom.r));
+    vColor = mix(uBottom, uTop, p.y * 0.5 + 0.5);
     gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: only where nothing else is
 }
 )";
 
 const char* const kBackgroundFragment = R"(#version 300 es
-precision highp float;
-uniform vec3 uTop;
-in vec2 vHeight;
-flat in vec4 vBottom;
+precision mediump float;
+in vec3 vColor;
 out vec4 fragColor;
-void main() {
-    vec3 color = mix(vBottom.rgb, uTop, vHeight.x);
-    if (!(abs(vHeight.x) + abs(vHeight.y) < 1e4)) color = vec3(0.0);
-    fragColor = vec4(color, max(vBottom.a, 1.0));
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // An interface shape's piece (shape_pieces.h): the piece's own quad, the shape's rectangle, colour, corner
