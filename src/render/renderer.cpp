@@ -42,6 +42,19 @@ struct TextGpu {
     float color[4];
 };
 
+// The bits of the bound framebuffer's depth buffer (a window's or an offscreen target's); 24, what the
+// desktop window asks for, where the driver does not say. A phone's browser may give 16.
+unsigned DepthBits() {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, bound ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return bits >= 8 && bits <= 32 ? static_cast<unsigned>(bits) : 24u;
+}
+
 }  // namespace
 
 struct Renderer::Gpu {
@@ -59,7 +72,8 @@ struct Renderer::Gpu {
     bool splitFaces = true;
     bool skyFirst = true;
     bool cutShapes = true;
-    GLint shadowViewProj = -1, shadowViewport = -1;
+    GLint shadowViewProj = -1, shadowViewport = -1, shadowDepthStep = -1;
+    float depthStep = 2.0f / 16777215.0f;  // two of the depth buffer's least steps (set from its bits)
     GLint bgTop = -1, bgBottom = -1, shapeScreen = -1, shapeFlatScreen = -1, textScreen = -1, textAtlas = -1;
     MeshDraw box, boxTop, quad, figure, splitBox;
     std::size_t splitInside = 0;  // the split box's inside indices, drawn first
@@ -223,6 +237,8 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     if (!g->text) return nullptr;
     g->shadowViewProj = glGetUniformLocation(g->shadow, "uViewProj");
     g->shadowViewport = glGetUniformLocation(g->shadow, "uViewport");
+    g->shadowDepthStep = glGetUniformLocation(g->shadow, "uDepthStep");
+    g->depthStep = static_cast<float>(2.0 / (static_cast<double>(1ull << DepthBits()) - 1.0));
     g->bgTop = glGetUniformLocation(g->background, "uTop");
     g->bgBottom = glGetUniformLocation(g->background, "uBottom");
     g->shapeScreen = glGetUniformLocation(g->shape, "uScreen");
@@ -384,6 +400,7 @@ void Renderer::Draw(const DrawList& list) {
             g.Use(g.shadow);
             glUniformMatrix4fv(g.shadowViewProj, 1, GL_FALSE, list.camera.viewProjection.m.data());
             glUniform2f(g.shadowViewport, static_cast<float>(w), static_cast<float>(h));
+            glUniform1f(g.shadowDepthStep, g.depthStep);
             k.Draw();
             ++drawCalls_;
         }

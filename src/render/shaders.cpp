@@ -180,7 +180,8 @@ std::string LitFragmentSource(Look look, bool half) {
 
 // The blob shadows: a flat square's position across it and the shadow's colour. A shadow lies on the tile
 // top under its thing and is drawn in front of it by the offset that glPolygonOffset(-1, -1) would give: the
-// square's steepest change of window depth from one pixel to the next, plus two of depth's least steps. It
+// square's steepest change of window depth from one pixel to the next, plus two of depth's least steps
+// (uDepthStep: two steps of the framebuffer's depth, whatever its bits). It
 // is worked out here from three of the square's corners rather than set as a polygon offset, because
 // llvmpipe makes a triangle set-up of its own for every polygon offset, and without one the shadows share
 // the set-up of the lit looks and the text (their inputs are the same: a position across the square, then a
@@ -192,7 +193,8 @@ layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform vec2 uViewport;  // the window's size in pixels
+uniform vec2 uViewport;    // the window's size in pixels
+uniform float uDepthStep;  // two of the depth buffer's least steps, in window depth
 out vec2 vLocal;
 flat out vec4 vColor;
 vec4 Clip(vec3 local) {
@@ -211,7 +213,7 @@ void main() {
     float det = e.x * f.y - e.y * f.x;
     float slope = max(abs((e.z * f.y - f.z * e.y) / det), abs((e.x * f.z - f.x * e.z) / det));
     vec4 clip = Clip(aPos);
-    clip.z -= 2.0 * (slope + 2.0 / 16777215.0) * clip.w;
+    clip.z -= 2.0 * (slope + uDepthStep) * clip.w;
     gl_Position = clip;
 }
 )";

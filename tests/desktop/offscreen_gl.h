@@ -1,6 +1,7 @@
 // An OpenGL ES 3 context without a window for the renderer's tests: Mesa's surfaceless EGL platform
 // (llvmpipe, no X server needed) and a framebuffer object of the asked size with a depth buffer, bound for
-// drawing and reading. `Ok()` is false (and `Error()` says why) when the machine offers neither.
+// drawing and reading (24 bits of depth unless asked otherwise). `Ok()` is false (and `Error()` says why)
+// when the machine offers neither.
 #pragma once
 
 #include <EGL/egl.h>
@@ -13,7 +14,9 @@ namespace testgl {
 
 class OffscreenGl {
   public:
-    OffscreenGl(int width, int height) { ok_ = Open(width, height); }
+    OffscreenGl(int width, int height, GLenum depthFormat = GL_DEPTH_COMPONENT24) {
+        ok_ = Open(width, height, depthFormat);
+    }
     ~OffscreenGl() {
         if (context_ != EGL_NO_CONTEXT) {
             glDeleteFramebuffers(1, &fbo_);
@@ -31,7 +34,7 @@ class OffscreenGl {
     const std::string& Error() const { return error_; }
 
   private:
-    bool Open(int width, int height) {
+    bool Open(int width, int height, GLenum depthFormat) {
         auto getDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!getDisplay) return Fail("EGL has no eglGetPlatformDisplayEXT");
@@ -57,7 +60,7 @@ class OffscreenGl {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
         glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             return Fail("the framebuffer is incomplete");

@@ -84,7 +84,8 @@ render::DrawList SmallScene(engine::Engine& e) {
 struct Gl {
     testgl::OffscreenGl gl;
     std::unique_ptr<render::Renderer> renderer;
-    explicit Gl(int width = kW, int height = kH) : gl(width, height) {
+    explicit Gl(int width = kW, int height = kH, GLenum depth = GL_DEPTH_COMPONENT24)
+        : gl(width, height, depth) {
         if (!gl.Ok()) return;
         std::string error;
         renderer = render::Renderer::Create(error);
@@ -410,13 +411,25 @@ TEST(RendererTest, TheSkyFirstAndLeftOutWhereTheBoardCoversGivesTheSamePixelsAsT
 }
 
 // A shadow lying on a top at the top's very height is drawn in front of it wherever it lies, near the camera
-// or far, in a landscape or a portrait window: its depth is offset, in the vertex stage, by at least the
-// top's change of depth from one pixel to the next. Without that offset the two depths are equal but for
-// their roundings, and the shadow shows in patches.
+// or far, in a landscape or a portrait window, on 24 bits of depth or 16 (a phone's browser may give 16): its
+// depth is offset, in the vertex stage, by the top's change of depth from one pixel to the next and two of
+// the depth buffer's own least steps. Without that offset the two depths are equal but for their roundings,
+// and on 24 bits the shadow shows in patches (16 bits round both to the same steps here).
+struct ShadowCase {
+    int width, height;
+    GLenum depth;
+};
+
 TEST(RendererTest, AShadowLyingOnATopAtItsVeryHeightShowsWholeWhereverItLies) {
-    for (const auto& [w, h] : {std::pair{kW, kH}, std::pair{240, 420}, std::pair{1280, 720}}) {
-        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        Gl g(w, h);
+    const ShadowCase cases[] = {{kW, kH, GL_DEPTH_COMPONENT24},
+                                {240, 420, GL_DEPTH_COMPONENT24},
+                                {1280, 720, GL_DEPTH_COMPONENT24},
+                                {kW, kH, GL_DEPTH_COMPONENT16},
+                                {1280, 720, GL_DEPTH_COMPONENT16}};
+    for (const auto& [w, h, depth] : cases) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) +
+                     (depth == GL_DEPTH_COMPONENT16 ? ", 16 bits of depth" : ", 24 bits of depth"));
+        Gl g(w, h, depth);
         if (!g.gl.Ok()) GTEST_SKIP() << g.gl.Error();
         ASSERT_TRUE(g.renderer);
         engine::Engine e(1);
