@@ -136,12 +136,12 @@ void main() {
     // These looks read the same inputs as the interface's flat shapes, the text and the shadows (the face's
     // two coordinates, then the colour with its alpha), and the die those of the interface's rounded
     // rectangles (and the pips' bits with a 0, and their colour with a 1, each read where it changes
-    // nothing). llvmpipe
-    // makes the triangle set-up of a set of fragment inputs the first time a program with that set draws,
-    // 5 to 6 ms of LLVM each, and never keeps it: a shared set is made once at start-up. Nothing shows the
-    // framebuffer's alpha (the canvas has none), but it stays 1 as before: a colour's alpha is at most 1.
-    // The plain and chip looks' test holds at every coordinate of a box's face (under 0.5, and 1e4 is in
-    // range at medium precision too), so their colour is the lit colour as before.
+    // nothing). llvmpipe makes the triangle set-up of a set of fragment inputs the first time a program with
+    // that set draws, 5 to 6 ms of LLVM each, and never keeps it: a shared set is made once at start-up.
+    // Nothing shows the framebuffer's alpha (the canvas has none), but it stays 1 as before: a colour's
+    // alpha is at most 1, and a burst's chip above 1 is stored as 1. The plain and chip looks' test holds at
+    // every coordinate of a box's face (under 0.5, and 1e4 is in range at medium precision too), so their
+    // colour is the lit colour as before.
 #if MODE == LOOK_PLAIN || MODE == LOOK_CHIP
     if (!(abs(vFace.x) + abs(vFace.y) < 1e4)) color = vec3(0.0);
 #endif
@@ -180,12 +180,12 @@ std::string LitFragmentSource(Look look, bool half) {
 
 // The blob shadows: a flat square's position across it and the shadow's colour. A shadow lies on the tile
 // top under its thing and is drawn in front of it by the offset that glPolygonOffset(-1, -1) would give: the
-// square's steepest change of window depth from one pixel to the next, plus two of depth's least steps
-// (uDepthStep: two steps of the framebuffer's depth, whatever its bits). It
-// is worked out here from three of the square's corners rather than set as a polygon offset, because
-// llvmpipe makes a triangle set-up of its own for every polygon offset, and without one the shadows share
-// the set-up of the lit looks and the text (their inputs are the same: a position across the square, then a
-// colour with its alpha).
+// square's steepest change of window depth from one pixel to the next, plus two of the depth buffer's least
+// steps, whatever its bits. It is worked out here from three of the square's corners rather than set as a
+// polygon offset, because llvmpipe makes a triangle set-up of its own for every polygon offset, and without
+// one the shadows share the set-up of the lit looks and the text (their inputs are the same: a position
+// across the square, then a colour with its alpha). A square seen edge on covers no pixel; its slope is kept
+// finite all the same.
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 iRow0;
@@ -211,6 +211,7 @@ void main() {
     vec3 e = Window(Clip(vec3(0.5, 0.0, -0.5))) - a;
     vec3 f = Window(Clip(vec3(-0.5, 0.0, 0.5))) - a;
     float det = e.x * f.y - e.y * f.x;
+    if (abs(det) < 1e-20) det = 1e-20;
     float slope = max(abs((e.z * f.y - f.z * e.y) / det), abs((e.x * f.z - f.x * e.z) / det));
     vec4 clip = Clip(aPos);
     clip.z -= 2.0 * (slope + uDepthStep) * clip.w;
