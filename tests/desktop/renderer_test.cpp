@@ -25,6 +25,7 @@
 #include "../session_fixture.h"
 #include "offscreen_gl.h"
 #include "platform/components.h"
+#include "render/camera_fit.h"
 #include "render/scene_draw.h"
 #include "render/shaders.h"
 #include "render/shape_pieces.h"
@@ -469,20 +470,13 @@ TEST(RendererTest, AShadowLyingOnATopAtItsVeryHeightShowsWholeWhereverItLies) {
         const std::vector<std::uint8_t> shadowed = g.renderer->ReadPixels(w, h);
         // Within a tenth of a cell of each shadow's centre the shadow is at its darkest: every pixel there
         // must be darker than the bare top.
-        const render::Mat4f& vp = list.camera.viewProjection;
         for (const auto& p : at) {
             int darker = 0, pixels = 0;
             for (float dx = -0.1f; dx <= 0.1f; dx += 0.02f)
                 for (float dz = -0.1f; dz <= 0.1f; dz += 0.02f) {
-                    const float v[4] = {p[0] + dx, 0, p[1] + dz, 1};
-                    float clip[4];
-                    for (int r = 0; r < 4; ++r)
-                        clip[r] =
-                            vp.at(r, 0) * v[0] + vp.at(r, 1) * v[1] + vp.at(r, 2) * v[2] + vp.at(r, 3) * v[3];
-                    const int px =
-                        static_cast<int>((clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(w));
-                    const int py =
-                        static_cast<int>((0.5f - clip[1] / clip[3] * 0.5f) * static_cast<float>(h));
+                    const auto ndc = render::ProjectToNdc(list.camera, {p[0] + dx, 0, p[1] + dz});
+                    const int px = static_cast<int>((ndc[0] * 0.5f + 0.5f) * static_cast<float>(w));
+                    const int py = static_cast<int>((0.5f - ndc[1] * 0.5f) * static_cast<float>(h));
                     ASSERT_TRUE(px >= 0 && px < w && py >= 0 && py < h) << p[0] << ", " << p[1];
                     const std::size_t i = (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
                                            static_cast<std::size_t>(px)) *

@@ -30,14 +30,11 @@ std::string GlPreload::MesaDriver(const std::string& glxDir,
 GlPreload::GlPreload() : thread_([this] { Run(); }) {}
 
 GlPreload::~GlPreload() {
-    if (!joined_) thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 const std::vector<std::string>& GlPreload::Loaded() {
-    if (!joined_) {
-        thread_.join();
-        joined_ = true;
-    }
+    if (thread_.joinable()) thread_.join();
     return loaded_;
 }
 

@@ -43,7 +43,6 @@ class GlPreload {
   private:
     void Run();
     std::vector<std::string> loaded_;
-    bool joined_ = false;
     std::thread thread_;  // last: it starts once the members it fills are made
 };
 
