@@ -153,4 +153,21 @@ TEST(DrawablesTest, TheVersionCountsOnlyChangesToTheLists) {
     EXPECT_GT(e.DrawablesVersion(), v1);
 }
 
+TEST(DrawablesTest, AKindsVersionCountsOnlyThatKindsChanges) {
+    Engine e;
+    GameObject& tile = e.CreateObject("tile");
+    tile.AddComponent<engine::MeshRenderer>();
+    e.Step(kDt);
+    const std::uint64_t meshes = e.DrawablesVersion(DrawableKind::Mesh);
+    const std::uint64_t bursts = e.DrawablesVersion(DrawableKind::Particles);
+    GameObject& burst = e.CreateObject("burst");
+    burst.AddComponent<engine::ParticleSystem>();
+    e.Destroy(burst);
+    e.Step(kDt);
+    EXPECT_EQ(e.DrawablesVersion(DrawableKind::Mesh), meshes) << "a burst came and went";
+    EXPECT_GT(e.DrawablesVersion(DrawableKind::Particles), bursts);
+    tile.SetActive(false);
+    EXPECT_GT(e.DrawablesVersion(DrawableKind::Mesh), meshes);
+}
+
 }  // namespace

@@ -793,6 +793,7 @@ void Engine::ListDrawable(Component& c, bool listed) {
     c.drawableListed_ = listed;
     ++drawablesVersion_;
     DrawableList& list = drawables_[static_cast<std::size_t>(c.drawable_)];
+    ++list.version;
     list.dirty = true;
     if (listed && !c.drawableInList_) {
         c.drawableInList_ = true;

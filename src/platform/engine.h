@@ -324,6 +324,11 @@ class Engine {
     const std::vector<Component*>& Drawables(DrawableKind kind);
     // Counts every change to the registry's membership (any kind), for readers that keep what they built.
     std::uint64_t DrawablesVersion() const { return drawablesVersion_; }
+    // Counts the changes to one kind's list: a reader of the meshes keeps what it built while bursts come
+    // and go.
+    std::uint64_t DrawablesVersion(DrawableKind kind) const {
+        return drawables_[static_cast<std::size_t>(kind)].version;
+    }
 
     // --- the frame loop ----------------------------------------------------------------------------------
     void Step(float dt);                                 // one frame with this duration
@@ -483,6 +488,7 @@ class Engine {
     std::vector<Component*> ticks_;  // wake order
     struct DrawableList {
         std::vector<Component*> sorted, added, scratch;  // added since the last settling, then merged
+        std::uint64_t version = 0;                       // changes to this kind's membership
         bool dirty = false;
     };
     std::array<DrawableList, kDrawableKinds> drawables_;

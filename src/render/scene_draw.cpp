@@ -227,7 +227,8 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
     const bool sameBasis =
         builtFromTiles_ == boundsFromTiles_ &&
         (!boundsFromTiles_ || (builtTilesMin_ == tilesMin_ && builtTilesMax_ == tilesMax_));
-    if (kept && builtVersion_ == engine.DrawablesVersion() && builtFlat_ == out.flatSlabs && sameBasis) {
+    if (kept && builtVersion_ == engine.DrawablesVersion(engine::DrawableKind::Mesh) &&
+        builtFlat_ == out.flatSlabs && sameBasis) {
         RefreshWorld(out);
     } else {
         const auto& meshes = engine.Drawables(engine::DrawableKind::Mesh);
@@ -244,7 +245,7 @@ void SceneDrawer::Build(engine::Engine& engine, int width, int height, const Ove
             tracked_.push_back(std::move(t));
         }
         RebuildWorld(out);
-        builtVersion_ = engine.DrawablesVersion();
+        builtVersion_ = engine.DrawablesVersion(engine::DrawableKind::Mesh);
         builtFlat_ = out.flatSlabs;
     }
     built_ = true;
@@ -277,7 +278,7 @@ void SceneDrawer::FindBounds(engine::Engine& engine) {
     const fc::Field* field = fc::Field::Instance.Get();
     const std::size_t tiles = field ? field->ReturnAllBlocks().Count() : 0;
     if (tiles > 0 && haveBounds_ && boundsFromTiles_ && boundsField_ == field && boundsTiles_ == tiles &&
-        boundsVersion_ == engine.DrawablesVersion())
+        boundsVersion_ == engine.DrawablesVersion(engine::DrawableKind::Mesh))
         return;
     bool have = false;
     Bounds b;
@@ -308,7 +309,7 @@ void SceneDrawer::FindBounds(engine::Engine& engine) {
     haveBounds_ = true;
     boundsField_ = field;
     boundsTiles_ = tiles;
-    boundsVersion_ = engine.DrawablesVersion();
+    boundsVersion_ = engine.DrawablesVersion(engine::DrawableKind::Mesh);
 }
 
 bool SceneDrawer::Read(const Tracked& t, bool flat, Instance& in, Instance* shadow) const {
@@ -450,11 +451,13 @@ void SceneDrawer::RefreshWorld(DrawList& out) {
     const bool flat = out.flatSlabs;
     Instance in;
     for (Tracked& t : tracked_) {
-        const bool rests = LocalOf(t.kind).restsOnTile;
+        const MeshLocal local = LocalOf(t.kind);
         const std::uint32_t changes = t.renderer->transform().Changes();
         const engine::Material* material = t.renderer->material.get();
-        // What rests on a tile follows the tile's slab, so it is read every frame.
-        if (!rests && changes == t.changes && material == t.material.get()) continue;
+        // What rests on a tile follows the tile's slab, so it is read every frame; what its owner places
+        // above the tile (a die) is drawn where it stands, and read only when it moved or changed colour.
+        const bool followsTile = local.restsOnTile && !local.placed;
+        if (!followsTile && changes == t.changes && material == t.material.get()) continue;
         t.changes = changes;
         if (material != t.material.get()) {
             t.material = t.renderer->material;
