@@ -24,9 +24,9 @@ using MaterialRef = std::shared_ptr<const Material>;
 class MeshRenderer : public Component {
   public:
     static constexpr DrawableKind kDrawable = DrawableKind::Mesh;
+    bool skinned = false;    // a skinned mesh (animated figures); first, in the padding after the component
     MeshName mesh = "cube";  // which shape the backend draws: "cube", "slab", "die", "figure", ...
     MaterialRef material;
-    bool skinned = false;  // a skinned mesh (animated figures)
 };
 
 // A burst or a looping effect. Play restarts it; the backend spawns particles in startColor.

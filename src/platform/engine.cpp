@@ -71,7 +71,6 @@ void InputState::ClearFrameEdges() {
 
 // ------------------------------------------------------------------------------------------------ Transform
 void Transform::MarkDirty() {
-    owner_->flags_ |= GameObject::kWorldDirty;
     ++changes_;
     if (owner_->flags_ & GameObject::kHasCollider) owner_->engine().TransformMoved(*owner_);
     for (Transform* c : children_) c->MarkDirty();
@@ -91,16 +90,13 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 Mat4 Transform::LocalToWorld() const {
-    if (owner_->flags_ & GameObject::kWorldDirty) {
-        const Mat4 local = Mat4::TRS(localPosition_, localEuler_, localScale_);
-        const Mat4 world = parent_ ? parent_->LocalToWorld() * local : local;
-        for (int c = 0; c < 4; ++c)
-            for (int row = 0; row < 3; ++row) world_[c][row] = world.m[c][row];
-        owner_->flags_ &= static_cast<std::uint8_t>(~GameObject::kWorldDirty);
-    }
-    Mat4 out;  // its bottom row is (0, 0, 0, 1)
+    const Mat4 local = Mat4::TRS(localPosition_, localEuler_, localScale_);
+    if (!parent_) return local;
+    // The product's three upper rows; its bottom row stays (0, 0, 0, 1) whatever the factors hold.
+    const Mat4 world = parent_->LocalToWorld() * local;
+    Mat4 out;
     for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 3; ++row) out.m[c][row] = world_[c][row];
+        for (int row = 0; row < 3; ++row) out.m[c][row] = world.m[c][row];
     return out;
 }
 
@@ -126,7 +122,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
-        owner_->flags_ |= GameObject::kWorldDirty;
         SetPosition(world);
     } else {
         MarkDirty();
@@ -272,7 +267,6 @@ GameObject& Engine::Instantiate(const Template& t, Vec3 position, Vec3 eulerAngl
     GameObject& o = CreateObject(t.name, parent ? &parent->gameObject() : nullptr, true);
     o.transform_.localEuler_ = eulerAngles;
     o.transform_.localScale_ = t.scale;
-    o.flags_ |= GameObject::kWorldDirty;
     o.transform_.SetPosition(position);
     if (t.build) t.build(o);
     EndBuild();

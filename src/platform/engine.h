@@ -70,9 +70,9 @@ class Transform {
     void SetPosition(Vec3 world);
     Vec3 eulerAngles() const;  // sum of the Euler angles up the chain (exact for rotations about one axis)
     Vec3 lossyScale() const;
-    // The world matrix, with the bottom row (0, 0, 0, 1). Only the three rows above it are kept: they are all
-    // that anything reads (points, directions, the renderer's rows), and in a product no entry of those rows
-    // depends on the left factor's bottom row, so they come out the same to the bit as if it were kept.
+    // The world matrix, with the bottom row (0, 0, 0, 1), composed from the chain above on every call. It is
+    // not kept: a huge board has 125,000 transforms, set once and seldom read again (the renderer reads one
+    // when its change count moved, the physics the few standing next to a moving collider).
     Mat4 LocalToWorld() const;
     // Counts the changes to this transform or to one above it (a reader that keeps what it computed from the
     // world matrix compares this with the count it saw).
@@ -96,8 +96,6 @@ class Transform {
     Vec3 localPosition_{0, 0, 0};
     Vec3 localEuler_{0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    mutable float world_[4][3] = {};  // the world matrix's columns without their bottom entries; out of
-                                      // date while the owner's kWorldDirty flag is set
     std::uint32_t changes_ = 0;
 };
 
@@ -146,8 +144,8 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool dying_ = false;
-    std::uint8_t flags_ = kWorldDirty;  // kKept | kHasCollider | kWorldDirty (of its transform)
-    static constexpr std::uint8_t kKept = 1, kHasCollider = 2, kWorldDirty = 4;
+    std::uint8_t flags_ = 0;  // kKept | kHasCollider
+    static constexpr std::uint8_t kKept = 1, kHasCollider = 2;
     Engine* engine_;
     const std::string* name_;  // held by the engine's pool of names
     Transform transform_;
